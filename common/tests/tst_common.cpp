@@ -1,0 +1,76 @@
+#include "ColorValue.h"
+#include "SignedNumber.h"
+
+#include <QTest>
+
+using namespace kit;
+
+class TestCommon : public QObject {
+    Q_OBJECT
+private slots:
+    void colorComposition_data();
+    void colorComposition();
+    void componentsAreCutToAByte();
+    void qrgbRoundTrip();
+    void signedNumber_data();
+    void signedNumber();
+};
+
+void TestCommon::colorComposition_data()
+{
+    QTest::addColumn<int>("red");
+    QTest::addColumn<int>("green");
+    QTest::addColumn<int>("blue");
+    QTest::addColumn<uint>("value");
+    QTest::newRow("black") << 0 << 0 << 0 << 0x000000u;
+    QTest::newRow("red in the low byte") << 255 << 0 << 0 << 0x0000FFu;
+    QTest::newRow("green in the second byte") << 0 << 255 << 0 << 0x00FF00u;
+    QTest::newRow("blue in the third byte") << 0 << 0 << 255 << 0xFF0000u;
+    QTest::newRow("mixed") << 200 << 100 << 50 << (200u + 256u * 100u + 65536u * 50u);
+}
+
+void TestCommon::colorComposition()
+{
+    QFETCH(int, red);
+    QFETCH(int, green);
+    QFETCH(int, blue);
+    QFETCH(uint, value);
+    QCOMPARE(makeColor(red, green, blue), value);
+    QCOMPARE(redOf(value), red);
+    QCOMPARE(greenOf(value), green);
+    QCOMPARE(blueOf(value), blue);
+}
+
+void TestCommon::componentsAreCutToAByte()
+{
+    QCOMPARE(makeColor(256 + 7, -1, 0), 0x00FF07u);
+    // A high byte set (a system colour reference) does not leak into blue.
+    QCOMPARE(blueOf(0x8012345Fu), 0x12);
+}
+
+void TestCommon::qrgbRoundTrip()
+{
+    const ColorValue c = makeColor(1, 2, 3);
+    QCOMPARE(toQRgb(c), 0xFF010203u);
+    QCOMPARE(fromQRgb(0x80010203u), c);
+}
+
+void TestCommon::signedNumber_data()
+{
+    QTest::addColumn<qlonglong>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero has a blank") << 0LL << " 0";
+    QTest::newRow("positive has a blank") << 5LL << " 5";
+    QTest::newRow("negative has a minus") << -25LL << "-25";
+    QTest::newRow("three digits") << 255LL << " 255";
+}
+
+void TestCommon::signedNumber()
+{
+    QFETCH(qlonglong, value);
+    QFETCH(QString, text);
+    QCOMPARE(signedNumberText(value), text);
+}
+
+QTEST_GUILESS_MAIN(TestCommon)
+#include "tst_common.moc"

@@ -1,0 +1,92 @@
+#include "QtDialogs.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace kit {
+
+namespace {
+
+// Qt reads a filter's patterns from the last parenthesised group of its text;
+// the label may hold parentheses of its own, so the patterns are appended as a
+// group of their own and hidden from view.
+QStringList qtFilters(const QList<FileFilter> &filters)
+{
+    QStringList result;
+    for (const FileFilter &filter : filters)
+        result << filter.label + QStringLiteral(" (") + filter.patterns.join(QLatin1Char(' '))
+                + QLatin1Char(')');
+    return result;
+}
+
+std::optional<FileChoice> runFileDialog(QWidget *parent, const FileRequest &request, bool save)
+{
+    QFileDialog dialog(parent, request.title);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    const QStringList filters = qtFilters(request.filters);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.first());
+    }
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.initialPath.isEmpty()) {
+        const QFileInfo initial(request.initialPath);
+        if (initial.isDir()) {
+            dialog.setDirectory(initial.absoluteFilePath());
+        } else {
+            if (initial.dir().exists())
+                dialog.setDirectory(initial.absolutePath());
+            dialog.selectFile(initial.fileName());
+        }
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString path = dialog.selectedFiles().constFirst();
+    return FileChoice{path, QFileInfo(path).fileName()};
+}
+
+} // namespace
+
+std::optional<FileChoice> QtDialogs::openFile(QWidget *parent, const FileRequest &request)
+{
+    return runFileDialog(parent, request, false);
+}
+
+std::optional<FileChoice> QtDialogs::saveFile(QWidget *parent, const FileRequest &request)
+{
+    return runFileDialog(parent, request, true);
+}
+
+std::optional<ColorValue> QtDialogs::chooseColor(QWidget *parent, ColorValue initial,
+                                                 bool customPartOpen)
+{
+    // Qt's colour dialog always shows its custom-colour part, so the flag is
+    // met whatever its value.
+    Q_UNUSED(customPartOpen);
+    QColorDialog dialog(QColor::fromRgb(toQRgb(initial)), parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return fromQRgb(dialog.selectedColor().rgb());
+}
+
+void QtDialogs::message(QWidget *parent, MessageIcon icon, const QString &title,
+                        const QString &text)
+{
+    QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
+    switch (icon) {
+    case MessageIcon::None: qtIcon = QMessageBox::NoIcon; break;
+    case MessageIcon::Information: qtIcon = QMessageBox::Information; break;
+    case MessageIcon::Exclamation: qtIcon = QMessageBox::Warning; break;
+    case MessageIcon::Critical: qtIcon = QMessageBox::Critical; break;
+    }
+    QMessageBox box(qtIcon, title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+} // namespace kit

@@ -1,0 +1,160 @@
+#include "PaletteReader.h"
+
+#include "Recognition.h"
+
+#include <QFile>
+#include <QIODevice>
+
+#include <cmath>
+
+namespace palfmt {
+
+namespace {
+
+// Where the entries of a fixed layout start, how wide each entry is, and the
+// order of its components.
+struct FixedLayout {
+    qint64 offset;
+    int stride;
+    bool blueFirst; // bitmap colour tables store blue, green, red
+};
+
+FixedLayout layoutOf(SourceKind kind)
+{
+    switch (kind) {
+    case SourceKind::Riff: return {24, 4, false};
+    case SourceKind::Tileset: return {0, 4, false};
+    case SourceKind::Bitmap: return {54, 4, true};
+    case SourceKind::Gif: return {13, 3, false};
+    case SourceKind::Animation:
+    case SourceKind::Jasc: break;
+    }
+    return {0, 3, false};
+}
+
+Result<Palette> readFixed(QIODevice &device, const FixedLayout &layout)
+{
+    const qint64 wanted = layout.offset + qint64(layout.stride) * PaletteSize;
+    // Never more than the layout holds, whatever the file's length; what lies
+    // beyond the end of a short file stays zero (black).
+    QByteArray bytes(wanted, '\0');
+    qint64 got = 0;
+    while (got < wanted) {
+        const qint64 n = device.read(bytes.data() + got, wanted - got);
+        if (n < 0)
+            return Error{ErrorCode::ReadFailed, device.errorString()};
+        if (n == 0)
+            break;
+        got += n;
+    }
+    Palette palette;
+    for (int i = 0; i < PaletteSize; ++i) {
+        const auto *p = reinterpret_cast<const std::uint8_t *>(bytes.constData() + layout.offset
+                                                               + qint64(layout.stride) * i);
+        palette[i] = layout.blueFirst ? Rgb{p[2], p[1], p[0]} : Rgb{p[0], p[1], p[2]};
+    }
+    return palette;
+}
+
+// The next text item: leading blanks are skipped, then everything up to the
+// next line end or comma. A CR LF pair ends one item. Empty optional at the
+// end of the data. Items are short; anything longer than maxItem is cut off
+// there, which keeps a hostile file from growing memory.
+std::optional<QByteArray> nextItem(QIODevice &device)
+{
+    constexpr qsizetype maxItem = 4096;
+    char ch = 0;
+    do {
+        if (!device.getChar(&ch))
+            return std::nullopt;
+    } while (ch == ' ' || ch == '\t');
+
+    QByteArray item;
+    while (true) {
+        if (ch == ',' || ch == '\n')
+            break;
+        if (ch == '\r') {
+            char next = 0;
+            if (device.peek(&next, 1) == 1 && next == '\n')
+                device.getChar(&next);
+            break;
+        }
+        if (item.size() < maxItem)
+            item.append(ch);
+        if (!device.getChar(&ch))
+            break;
+    }
+    return item;
+}
+
+// A decimal number with its fraction dropped towards minus infinity, which
+// must lie in 0-255.
+Result<int> componentOf(const QByteArray &text)
+{
+    const QByteArray trimmed = text.trimmed();
+    bool ok = false;
+    const double value = trimmed.isEmpty() ? 0.0 : QString::fromLatin1(trimmed).toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return Error{ErrorCode::JascNotANumber, QString::fromLatin1(text)};
+    const double whole = std::floor(value);
+    if (whole < 0 || whole > 255)
+        return Error{ErrorCode::JascOutOfRange, QString::fromLatin1(text)};
+    return static_cast<int>(whole);
+}
+
+Result<Palette> readJasc(QIODevice &device)
+{
+    constexpr qint64 headerBytes = 21; // "JASC-PAL", "0100", "256", each with CR LF
+    if (device.read(headerBytes).size() < headerBytes)
+        return Error{ErrorCode::JascTooFewLines, {}};
+    Palette palette;
+    for (int i = 0; i < PaletteSize; ++i) {
+        const std::optional<QByteArray> item = nextItem(device);
+        if (!item)
+            return Error{ErrorCode::JascTooFewLines,
+                         QStringLiteral("%1 of 256 colour lines read").arg(i)};
+        const qsizetype p1 = item->indexOf(' ');
+        const qsizetype p2 = p1 < 0 ? -1 : item->indexOf(' ', p1 + 1);
+        if (p2 < 0)
+            return Error{ErrorCode::JascBadItem, QString::fromLatin1(*item)};
+        const Result<int> red = componentOf(item->left(p1));
+        const Result<int> green = componentOf(item->mid(p1 + 1, p2 - p1 - 1));
+        const Result<int> blue = componentOf(item->mid(p2 + 1));
+        for (const Result<int> *c : {&red, &green, &blue})
+            if (!c->ok())
+                return c->error();
+        palette[i] = Rgb{static_cast<std::uint8_t>(*red), static_cast<std::uint8_t>(*green),
+                         static_cast<std::uint8_t>(*blue)};
+    }
+    return palette;
+}
+
+} // namespace
+
+Result<Palette> readPalette(QIODevice &device, SourceKind kind)
+{
+    if (kind == SourceKind::Jasc)
+        return readJasc(device);
+    return readFixed(device, layoutOf(kind));
+}
+
+Result<Palette> readPaletteFile(const QString &path, SourceKind kind)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Error{ErrorCode::CannotOpen, file.errorString()};
+    return readPalette(file, kind);
+}
+
+Result<LoadedPalette> loadPaletteFile(const QString &path)
+{
+    const Result<SourceKind> kind = recogniseFile(path);
+    if (!kind)
+        return kind.error();
+    const Result<Palette> palette = readPaletteFile(path, *kind);
+    if (!palette)
+        return palette.error();
+    return LoadedPalette{*kind, *palette};
+}
+
+} // namespace palfmt

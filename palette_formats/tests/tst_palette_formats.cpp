@@ -1,0 +1,4 @@
+#include <QTest>
+class T : public QObject { Q_OBJECT private slots: void x(){} };
+QTEST_GUILESS_MAIN(T)
+#include "tst_palette_formats.moc"
