@@ -27,7 +27,7 @@ bool isBlank(char c)
 struct Line {
     qsizetype start = 0;
     qsizetype contentEnd = 0; // without the line break ("\n" or "\r\n")
-    qsizetype end = 0;        // after the line break
+    qsizetype end = 0; // after the line break
 };
 
 QList<Line> splitLines(const QByteArray &bytes)
@@ -75,14 +75,14 @@ bool sameName(QByteArrayView bytes, const QString &name)
 
 // Where a key stands in the file, as far as it was found.
 struct Location {
-    const Line *section = nullptr;       // header of the first matching section
+    const Line *section = nullptr; // header of the first matching section
     const Line *lastInSection = nullptr; // last non-blank line of that section
-    const Line *key = nullptr;           // first matching key line in it
-    qsizetype valueStart = 0;            // after "=" and the blanks that follow it
+    const Line *key = nullptr; // first matching key line in it
+    qsizetype valueStart = 0; // after "=" and the blanks that follow it
 };
 
-Location locate(const QByteArray &bytes, const QList<Line> &lines, const QString &section,
-                const QString &key)
+Location locate(
+    const QByteArray &bytes, const QList<Line> &lines, const QString &section, const QString &key)
 {
     Location at;
     bool inSection = false;
@@ -189,10 +189,13 @@ std::optional<int> parseSettingsInteger(const QString &text)
     return static_cast<int>(*hex);
 }
 
-IniFile::IniFile(QString path) : path_(std::move(path)) { }
+IniFile::IniFile(QString path)
+    : path_(std::move(path))
+{
+}
 
-QString IniFile::readString(const QString &section, const QString &key,
-                            const QString &defaultValue) const
+QString IniFile::readString(
+    const QString &section, const QString &key, const QString &defaultValue) const
 {
     const std::optional<QByteArray> bytes = readAll(path_);
     if (!bytes)
@@ -226,8 +229,8 @@ bool IniFile::readBool(const QString &section, const QString &key, bool defaultV
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-std::optional<QString> IniFile::writeString(const QString &section, const QString &key,
-                                            const QString &value)
+std::optional<QString> IniFile::writeString(
+    const QString &section, const QString &key, const QString &value)
 {
     QByteArray bytes;
     if (QFileInfo::exists(path_)) {

@@ -26,24 +26,24 @@ public:
 
     [[nodiscard]] const QString &path() const { return path_; }
 
-    [[nodiscard]] QString readString(const QString &section, const QString &key,
-                                     const QString &defaultValue) const;
+    [[nodiscard]] QString readString(
+        const QString &section, const QString &key, const QString &defaultValue) const;
     // Decimal, "0x"/"0X" hexadecimal (more than two characters) or "$"
     // hexadecimal; hexadecimal up to FFFFFFFF wraps to the signed range. A value
     // that does not convert gives the default.
-    [[nodiscard]] int readInteger(const QString &section, const QString &key,
-                                  int defaultValue) const;
+    [[nodiscard]] int readInteger(
+        const QString &section, const QString &key, int defaultValue) const;
     // An integer that is true when it is not 0.
-    [[nodiscard]] bool readBool(const QString &section, const QString &key,
-                                bool defaultValue) const;
+    [[nodiscard]] bool readBool(
+        const QString &section, const QString &key, bool defaultValue) const;
 
     // Each returns the reason when the file could not be written.
-    [[nodiscard]] std::optional<QString> writeString(const QString &section, const QString &key,
-                                                     const QString &value);
-    [[nodiscard]] std::optional<QString> writeInteger(const QString &section, const QString &key,
-                                                      int value);
-    [[nodiscard]] std::optional<QString> writeBool(const QString &section, const QString &key,
-                                                   bool value);
+    [[nodiscard]] std::optional<QString> writeString(
+        const QString &section, const QString &key, const QString &value);
+    [[nodiscard]] std::optional<QString> writeInteger(
+        const QString &section, const QString &key, int value);
+    [[nodiscard]] std::optional<QString> writeBool(
+        const QString &section, const QString &key, bool value);
 
     // The message for a failed write: "Unable to write to " and the full path.
     [[nodiscard]] QString writeErrorText() const;

@@ -17,7 +17,10 @@ public:
     // Follows the application's palette as it is at each lookup.
     PaletteColorScheme() = default;
     // A fixed palette.
-    explicit PaletteColorScheme(const QPalette &palette) : fixed_(palette) { }
+    explicit PaletteColorScheme(const QPalette &palette)
+        : fixed_(palette)
+    {
+    }
 
     [[nodiscard]] kit::ColorValue entry(int index) const override;
 

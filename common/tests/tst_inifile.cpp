@@ -211,9 +211,9 @@ void TestIniFile::parseInteger()
 void TestIniFile::readIntegerAndBool_data()
 {
     QTest::addColumn<QByteArray>("value"); // the line "k=" + value; "-" for no line at all
-    QTest::addColumn<int>("integer");      // readInteger with default 30
-    QTest::addColumn<bool>("boolFalse");   // readBool with default false
-    QTest::addColumn<bool>("boolTrue");    // readBool with default true
+    QTest::addColumn<int>("integer"); // readInteger with default 30
+    QTest::addColumn<bool>("boolFalse"); // readBool with default false
+    QTest::addColumn<bool>("boolTrue"); // readBool with default true
     QTest::newRow("missing") << QByteArray("-") << 30 << false << true;
     QTest::newRow("empty") << QByteArray("") << 30 << false << true;
     QTest::newRow("zero") << QByteArray("0") << 0 << false << false;
@@ -370,7 +370,7 @@ void TestIniFile::writeIntoMissingFolderFails()
     // working directory.
     const IniFile relative(QStringLiteral("pimsel.ini"));
     QCOMPARE(relative.writeErrorText(),
-             "Unable to write to " + QDir::current().absoluteFilePath("pimsel.ini"));
+        "Unable to write to " + QDir::current().absoluteFilePath("pimsel.ini"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

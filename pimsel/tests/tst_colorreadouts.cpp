@@ -15,7 +15,10 @@ namespace {
 // test chooses.
 class FixedScheme final : public ColorScheme {
 public:
-    explicit FixedScheme(kit::ColorValue buttonFace) : buttonFace_(buttonFace) { }
+    explicit FixedScheme(kit::ColorValue buttonFace)
+        : buttonFace_(buttonFace)
+    {
+    }
     kit::ColorValue entry(int index) const override
     {
         return index == buttonFace ? buttonFace_ : makeColor(index, 100, 200);
@@ -140,12 +143,12 @@ void TestColorReadouts::namedColours_data()
     const struct {
         int r, g, b;
         const char *name;
-    } named[] = {{0, 0, 0, "Black"},      {128, 0, 0, "Maroon"},    {0, 128, 0, "Green"},
-                 {128, 128, 0, "Olive"},  {0, 0, 128, "Navy"},      {128, 0, 128, "Purple"},
-                 {0, 128, 128, "Teal"},   {128, 128, 128, "Gray"},  {192, 192, 192, "Silver"},
-                 {255, 0, 0, "Red"},      {0, 255, 0, "Lime"},      {255, 255, 0, "Yellow"},
-                 {0, 0, 255, "Blue"},     {255, 0, 255, "Fuchsia"}, {0, 255, 255, "Aqua"},
-                 {255, 255, 255, "White"}};
+    } named[] = { { 0, 0, 0, "Black" }, { 128, 0, 0, "Maroon" }, { 0, 128, 0, "Green" },
+        { 128, 128, 0, "Olive" }, { 0, 0, 128, "Navy" }, { 128, 0, 128, "Purple" },
+        { 0, 128, 128, "Teal" }, { 128, 128, 128, "Gray" }, { 192, 192, 192, "Silver" },
+        { 255, 0, 0, "Red" }, { 0, 255, 0, "Lime" }, { 255, 255, 0, "Yellow" },
+        { 0, 0, 255, "Blue" }, { 255, 0, 255, "Fuchsia" }, { 0, 255, 255, "Aqua" },
+        { 255, 255, 255, "White" } };
     for (const auto &c : named)
         QTest::newRow(c.name) << uint(makeColor(c.r, c.g, c.b)) << QString::fromLatin1(c.name);
 }
@@ -195,7 +198,7 @@ void TestColorReadouts::position()
 void TestColorReadouts::paletteScheme()
 {
     // A fixed palette: the button face is its Button colour.
-    const PaletteColorScheme fixed {QPalette(QColor(192, 192, 192))};
+    const PaletteColorScheme fixed { QPalette(QColor(192, 192, 192)) };
     QCOMPARE(fixed.entry(ColorScheme::buttonFace), silver);
     QCOMPARE(ColorNameText(ResolveColor(clBtnFace, fixed)), QStringLiteral("Silver"));
     QCOMPARE(ResolveColor(static_cast<RawColor>(0x800000FFu), fixed), 0u);
