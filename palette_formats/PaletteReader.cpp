@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <charconv>
 #include <cmath>
 
 namespace palfmt {
@@ -56,16 +57,59 @@ Result<Palette> readFixed(QIODevice &device, const FixedLayout &layout)
     return palette;
 }
 
+// Reads a device a block at a time; QIODevice::getChar costs far more per
+// byte than a colour line is worth.
+class ByteSource {
+public:
+    explicit ByteSource(QIODevice &device) : device_(device) {}
+
+    bool get(char &ch)
+    {
+        if (!fill())
+            return false;
+        ch = block_[pos_++];
+        return true;
+    }
+
+    bool peek(char &ch)
+    {
+        if (!fill())
+            return false;
+        ch = block_[pos_];
+        return true;
+    }
+
+    [[nodiscard]] bool failed() const { return failed_; }
+
+private:
+    bool fill()
+    {
+        if (pos_ < block_.size())
+            return true;
+        block_.resize(4096);
+        const qint64 n = device_.read(block_.data(), block_.size());
+        failed_ = failed_ || n < 0;
+        block_.resize(n > 0 ? n : 0);
+        pos_ = 0;
+        return n > 0;
+    }
+
+    QIODevice &device_;
+    QByteArray block_;
+    qsizetype pos_ = 0;
+    bool failed_ = false;
+};
+
 // The next text item: leading blanks are skipped, then everything up to the
 // next line end or comma. A CR LF pair ends one item. Empty optional at the
 // end of the data. Items are short; anything longer than maxItem is cut off
 // there, which keeps a hostile file from growing memory.
-std::optional<QByteArray> nextItem(QIODevice &device)
+std::optional<QByteArray> nextItem(ByteSource &source)
 {
     constexpr qsizetype maxItem = 4096;
     char ch = 0;
     do {
-        if (!device.getChar(&ch))
+        if (!source.get(ch))
             return std::nullopt;
     } while (ch == ' ' || ch == '\t');
 
@@ -75,13 +119,13 @@ std::optional<QByteArray> nextItem(QIODevice &device)
             break;
         if (ch == '\r') {
             char next = 0;
-            if (device.peek(&next, 1) == 1 && next == '\n')
-                device.getChar(&next);
+            if (source.peek(next) && next == '\n')
+                source.get(next);
             break;
         }
         if (item.size() < maxItem)
             item.append(ch);
-        if (!device.getChar(&ch))
+        if (!source.get(ch))
             break;
     }
     return item;
@@ -91,9 +135,13 @@ std::optional<QByteArray> nextItem(QIODevice &device)
 // must lie in 0-255.
 Result<int> componentOf(const QByteArray &text)
 {
-    const QByteArray trimmed = text.trimmed();
-    bool ok = false;
-    const double value = trimmed.isEmpty() ? 0.0 : QString::fromLatin1(trimmed).toDouble(&ok);
+    QByteArray trimmed = text.trimmed();
+    if (trimmed.startsWith('+'))
+        trimmed.remove(0, 1);
+    double value = 0;
+    const char *end = trimmed.constData() + trimmed.size();
+    const auto [stop, status] = std::from_chars(trimmed.constData(), end, value);
+    const bool ok = !trimmed.isEmpty() && status == std::errc() && stop == end;
     if (!ok || !std::isfinite(value))
         return Error{ErrorCode::JascNotANumber, QString::fromLatin1(text)};
     const double whole = std::floor(value);
@@ -107,9 +155,12 @@ Result<Palette> readJasc(QIODevice &device)
     constexpr qint64 headerBytes = 21; // "JASC-PAL", "0100", "256", each with CR LF
     if (device.read(headerBytes).size() < headerBytes)
         return Error{ErrorCode::JascTooFewLines, {}};
+    ByteSource source(device);
     Palette palette;
     for (int i = 0; i < PaletteSize; ++i) {
-        const std::optional<QByteArray> item = nextItem(device);
+        const std::optional<QByteArray> item = nextItem(source);
+        if (!item && source.failed())
+            return Error{ErrorCode::ReadFailed, device.errorString()};
         if (!item)
             return Error{ErrorCode::JascTooFewLines,
                          QStringLiteral("%1 of 256 colour lines read").arg(i)};
