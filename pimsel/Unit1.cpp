@@ -61,7 +61,7 @@ QFrame *singleLineBox(QWidget *parent, const char *name, QRect geometry)
 
 TForm1::TForm1(const Environment &environment, QWidget *parent)
     : QWidget(parent,
-              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                   | Qt::WindowStaysOnTopHint)
     , platform_(environment.platform)
