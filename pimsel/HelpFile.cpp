@@ -37,9 +37,19 @@ QString helpHtml(const QList<HelpTopic> &topics, int context)
     for (const HelpTopic &topic : topics) {
         if (context != 0 && topic.context != context)
             continue;
-        html += QStringLiteral("<h3>") + topic.title.toHtmlEscaped() + QStringLiteral("</h3>")
-            + QStringLiteral("<p style=\"white-space: pre-wrap\">") + topic.text.toHtmlEscaped()
-            + QStringLiteral("</p>");
+        html += QStringLiteral("<h3>") + topic.title.toHtmlEscaped() + QStringLiteral("</h3>");
+        // Plain paragraphs flow with the window's width; a block with an
+        // indented line (a table of keys) keeps its lines as written.
+        const QStringList blocks = topic.text.split(QStringLiteral("\n\n"));
+        for (const QString &block : blocks) {
+            const bool laidOut = block.contains(QLatin1String("\n ")) || block.startsWith(' ')
+                || block.contains(QLatin1String("\n- "));
+            if (laidOut)
+                html += QStringLiteral("<pre>") + block.toHtmlEscaped() + QStringLiteral("</pre>");
+            else
+                html += QStringLiteral("<p>") + block.simplified().toHtmlEscaped()
+                    + QStringLiteral("</p>");
+        }
     }
     if (html.isEmpty())
         html = QStringLiteral("<p>This help file has no topic %1.</p>").arg(context);

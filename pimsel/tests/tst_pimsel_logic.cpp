@@ -185,6 +185,10 @@ void TestPimselLogic::helpFileTopics()
     QVERIFY(all.contains("line one") && all.contains("bank text"));
     QVERIFY(helpHtml(topics, 9).contains("no topic 9"));
     QVERIFY(helpHtml(parseHelpFile("== 1 <b>\na < b & c"), 1).contains("a &lt; b &amp; c"));
+    // Paragraph lines flow together; indented tables keep their lines.
+    const QString flowed = helpHtml(parseHelpFile("== 1 T\none\ntwo\n\n  F1  copy\n  F2  copy\n"), 1);
+    QVERIFY(flowed.contains("<p>one two</p>"));
+    QVERIFY(flowed.contains("<pre>  F1  copy\n  F2  copy</pre>"));
 }
 
 void TestPimselLogic::shippedHelpFileHasBankTopic()
