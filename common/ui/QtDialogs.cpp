@@ -86,6 +86,10 @@ void QtDialogs::message(QWidget *parent, MessageIcon icon, const QString &title,
     case MessageIcon::Critical: qtIcon = QMessageBox::Critical; break;
     }
     QMessageBox box(qtIcon, title, text, QMessageBox::Ok, parent);
+    // Over a window that stays on top, the message must stay on top as well
+    // or it could open hidden behind it.
+    if (parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.exec();
 }
 

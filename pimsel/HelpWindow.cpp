@@ -1,0 +1,40 @@
+#include "HelpWindow.h"
+
+#include "HelpFile.h"
+
+#include <QFile>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace pimsel {
+
+HelpWindow::HelpWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Pimsel help"));
+    text = new QTextBrowser(this);
+    text->setObjectName(QStringLiteral("HelpText"));
+    text->setAccessibleName(QStringLiteral("Help text"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(text);
+    resize(460, 520);
+}
+
+void HelpWindow::showHelp(const QString &helpFile, int context)
+{
+    QFile file(helpFile);
+    QString html;
+    if (file.open(QIODevice::ReadOnly))
+        html = helpHtml(parseHelpFile(QString::fromUtf8(file.readAll())), context);
+    else
+        html = QStringLiteral("<p>Cannot read %1: %2</p>")
+                   .arg(helpFile.toHtmlEscaped(), file.errorString().toHtmlEscaped());
+    text->setHtml(html);
+    show();
+    raise();
+    activateWindow();
+}
+
+} // namespace pimsel

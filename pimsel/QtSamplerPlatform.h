@@ -1,0 +1,41 @@
+#pragma once
+
+#include "SamplerPlatform.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace pimsel {
+
+class HelpWindow;
+
+// The real outside world. On X11 the screen and the pointer are read and set
+// through xcb on the root window, so that positions and pixels are device
+// pixels whatever scaling Qt applies; elsewhere Qt's screens and cursor serve.
+class QtSamplerPlatform final : public SamplerPlatform {
+public:
+    QtSamplerPlatform();
+    ~QtSamplerPlatform() override;
+
+    QPoint pointerPos() override;
+    void setPointerPos(QPoint pos) override;
+    QImage grabScreen(const QRect &rect) override;
+    std::optional<QString> setClipboardText(const QString &text) override;
+    std::optional<QString> setClipboardImage(const QImage &image) override;
+    void showHelpContents(QWidget *parent, const QString &helpFile) override;
+    void showHelpTopic(QWidget *parent, const QString &helpFile, int context) override;
+    void waitProcessingEvents(int ms) override;
+    void setShaded(QWidget *window, bool shaded) override;
+    void watchShading(QWidget *window, std::function<void(bool shaded)> changed) override;
+
+    // Whether screen and pointer go through xcb (false: Qt's own calls).
+    [[nodiscard]] bool usesX11() const;
+
+private:
+    struct X11;
+    std::unique_ptr<X11> x11_;
+    QPointer<HelpWindow> help_;
+};
+
+} // namespace pimsel

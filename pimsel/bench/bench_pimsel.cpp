@@ -1,0 +1,156 @@
+// Cost of the sampler: a timer tick with the pointer still, a full sample at
+// each zoom (real X11 screen and pointer), and the running program's CPU time
+// and resident memory over 10 s with the pointer still and moving.
+#include "../tests/ScriptedSamplerPlatform.h"
+#include "Magnifier.h"
+#include "QtDialogs.h"
+#include "QtSamplerPlatform.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QDir>
+#include <QThread>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+using namespace pimsel;
+
+namespace {
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Runs call for about 300 ms; prints wall and CPU microseconds per call.
+template <typename F>
+void measure(const char *what, F &&call)
+{
+    for (int i = 0; i < 20; ++i)
+        call();
+    QElapsedTimer wall;
+    const double cpu0 = cpuSeconds();
+    wall.start();
+    long calls = 0;
+    while (wall.nsecsElapsed() < 300'000'000) {
+        for (int i = 0; i < 20; ++i)
+            call();
+        calls += 20;
+    }
+    const double wallUs = double(wall.nsecsElapsed()) / 1e3 / double(calls);
+    const double cpuUs = (cpuSeconds() - cpu0) * 1e6 / double(calls);
+    std::printf("%-52s %9.2f us wall %9.2f us CPU\n", what, wallUs, cpuUs);
+}
+
+// utime + stime of a process in seconds, and its resident memory in KiB.
+std::pair<double, long> processUsage(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
+        return {0, 0};
+    const QList<QByteArray> fields = stat.readAll().split(')').value(1).split(' ');
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    const double ticks = fields.value(12).toDouble() + fields.value(13).toDouble();
+    long rss = 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            rss = line.mid(6).trimmed().split(' ').value(0).toLong();
+    return {ticks / double(sysconf(_SC_CLK_TCK)), rss};
+}
+
+void runningProgram(const QString &folder, bool moving)
+{
+    QProcess pimsel;
+    pimsel.start(folder + "/pimsel", {});
+    if (!pimsel.waitForStarted(5000)) {
+        std::printf("pimsel did not start\n");
+        return;
+    }
+    QThread::msleep(1500); // start-up done
+    QCursor::setPos(600, 500);
+    const auto [cpu0, rss0] = processUsage(pimsel.processId());
+    Q_UNUSED(rss0);
+    QElapsedTimer wall;
+    wall.start();
+    int step = 0;
+    long peak = 0;
+    while (wall.elapsed() < 10000) {
+        if (moving) {
+            ++step;
+            QCursor::setPos(600 + (step % 200), 500 + (step % 50));
+        }
+        QThread::msleep(moving ? 20 : 200);
+        peak = std::max(peak, processUsage(pimsel.processId()).second);
+    }
+    const auto [cpu1, rss1] = processUsage(pimsel.processId());
+    std::printf("running pimsel, pointer %-8s 10 s: CPU %.3f s (%.2f %%), RSS %ld KiB (peak %ld)\n",
+                moving ? "moving," : "still,", cpu1 - cpu0, (cpu1 - cpu0) * 10.0, rss1, peak);
+    pimsel.kill();
+    pimsel.waitForFinished(3000);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+
+    {
+        ScriptedSamplerPlatform scripted;
+        scripted.screen = QImage(400, 300, QImage::Format_RGB32);
+        scripted.screen.fill(qRgb(10, 20, 30));
+        kit::QtDialogs dialogs;
+        TForm1 form({scripted, dialogs, dir.path(), dir.path()});
+        form.Timer1->stop();
+        scripted.pointer = {100, 100};
+        form.Timer1Timer();
+        measure("tick, pointer still (scripted pointer)", [&] { form.Timer1Timer(); });
+    }
+    {
+        QtSamplerPlatform real;
+        if (!real.usesX11())
+            std::printf("(screen and pointer through Qt, not xcb)\n");
+        kit::QtDialogs dialogs;
+        TForm1 form({real, dialogs, dir.path(), dir.path()});
+        form.Timer1->stop();
+        form.move(900, 700);
+        QCursor::setPos(300, 300);
+        QThread::msleep(100);
+        form.Timer1Timer();
+        measure("tick, pointer still (X server pointer read)", [&] { form.Timer1Timer(); });
+        const std::pair<const char *, QRadioButton *> zooms[] = {
+            {"full sample at 1x (X server capture)", form.RBut1x},
+            {"full sample at 2x (X server capture)", form.RBut2x},
+            {"full sample at 4x (X server capture)", form.RBut4x},
+            {"full sample at 8x (X server capture)", form.RBut8x}};
+        for (const auto &[what, button] : zooms) {
+            button->setChecked(true);
+            measure(what, [&] { form.UpdateSample(true); });
+        }
+        QImage capture(12, 12, QImage::Format_RGB32);
+        capture.fill(qRgb(1, 2, 3));
+        QImage view(ViewSide, ViewSide, QImage::Format_RGB32);
+        measure("magnification alone at 4x", [&] { magnifyInto(capture, 6, view); });
+    }
+
+    const QString folder = dir.filePath("program");
+    QDir().mkpath(folder);
+    QFile::copy(QStringLiteral(PIMSEL_EXECUTABLE), folder + "/pimsel");
+    runningProgram(folder, false);
+    runningProgram(folder, true);
+    return 0;
+}

@@ -1,0 +1,26 @@
+#include "QtDialogs.h"
+#include "QtSamplerPlatform.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+
+int main(int argc, char **argv)
+{
+    // The screen and the pointer can be read only through X11; on a Wayland
+    // session its X11 compatibility layer serves, when there is one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")
+        && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("pimsel"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pimsel/pimsel.png")));
+
+    pimsel::QtSamplerPlatform platform;
+    kit::QtDialogs dialogs;
+    pimsel::TForm1 form1({platform, dialogs, QApplication::applicationDirPath(),
+                          QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)});
+    // The colour bank window is created here, hidden, once it is part of the program.
+    return app.exec();
+}

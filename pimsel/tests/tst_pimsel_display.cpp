@@ -1,0 +1,317 @@
+// pimsel on a real X server: a root background whose pixels encode their own
+// coordinates, the program run from a copy in a temporary folder, the pointer
+// moved and keys typed with xdotool, the clipboard read with xclip.
+#include "ColorReadouts.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using namespace pimsel;
+
+namespace {
+
+const int ScreenWidth = 1280;
+const int ScreenHeight = 1024;
+
+QRgb coded(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight)
+        return qRgb(0, 0, 0); // beyond the desktop's edge
+    return qRgb(x & 255, y & 255, ((x >> 8) & 15) | (((y >> 8) & 15) << 4));
+}
+
+QByteArray run(const QString &program, const QStringList &args, int *exitCode = nullptr)
+{
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(10000);
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return process.readAllStandardOutput();
+}
+
+QString clipboardText()
+{
+    return QString::fromUtf8(run("xclip", {"-o", "-selection", "clipboard"}));
+}
+
+QImage clipboardImage()
+{
+    return QImage::fromData(run("xclip", {"-o", "-selection", "clipboard", "-t", "image/png"}),
+                            "PNG");
+}
+
+QPoint pointer()
+{
+    const QString out = QString::fromLatin1(run("xdotool", {"getmouselocation", "--shell"}));
+    const auto x = QRegularExpression("X=(-?\\d+)").match(out);
+    const auto y = QRegularExpression("Y=(-?\\d+)").match(out);
+    return {x.captured(1).toInt(), y.captured(1).toInt()};
+}
+
+void xdo(const QStringList &args)
+{
+    run("xdotool", args);
+}
+
+// The five readout texts pimsel must show for the pixel at (x, y).
+QStringList expectedTexts(int x, int y)
+{
+    const QRgb c = coded(x, y);
+    const kit::ColorValue rgb = kit::makeColor(qRed(c), qGreen(c), qBlue(c));
+    return {HtmlCodeText(rgb), ColorNameText(rgb), DecimalText(rgb),
+            TColorText(static_cast<RawColor>(rgb)), PositionText(x, y)};
+}
+
+// One running pimsel, started from its copy in a temporary folder.
+class Pimsel {
+public:
+    Pimsel(const QString &folder, const QStringList &environment, bool moveAway = true)
+        : folder_(folder)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        // libxkbcommon-x11 hands strndup a buffer without a terminating NUL
+        // while Qt connects to the X server; strict string checks would stop
+        // a sanitizer build of the program right there.
+        if (env.contains("ASAN_OPTIONS"))
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":strict_string_checks=0");
+        for (const QString &pair : environment)
+            env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(folder + "/pimsel", {});
+        QElapsedTimer waited;
+        waited.start();
+        while (window_.isEmpty() && waited.elapsed() < 10000) {
+            window_ = QString::fromLatin1(run("xdotool", {"search", "--name", "^Pimsel v1.4$"}))
+                          .split('\n', Qt::SkipEmptyParts)
+                          .value(0);
+            QThread::msleep(100);
+        }
+        // Out of the way of the places the tests look at.
+        if (moveAway && !window_.isEmpty()) {
+            xdo({"windowmove", "--sync", window_, "400", "600"});
+            QThread::msleep(200);
+        }
+    }
+    ~Pimsel()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(3000);
+        }
+    }
+    [[nodiscard]] bool started() const { return !window_.isEmpty(); }
+    [[nodiscard]] const QString &window() const { return window_; }
+
+    void key(const QString &keys)
+    {
+        xdo({"windowactivate", "--sync", window_});
+        xdo({"key", "--clearmodifiers", keys});
+        QThread::msleep(60);
+    }
+    // Moves the pointer and waits until a sample at that place has been taken.
+    bool sampleAt(QPoint pos)
+    {
+        xdo({"mousemove", QString::number(pos.x()), QString::number(pos.y())});
+        return waitForPosition(pos);
+    }
+    bool waitForPosition(QPoint pos)
+    {
+        const QString text = PositionText(pos.x(), pos.y());
+        for (int i = 0; i < 40; ++i) {
+            QThread::msleep(60);
+            key("F5");
+            if (clipboardText() == text)
+                return true;
+        }
+        return false;
+    }
+    QStringList readouts()
+    {
+        QStringList texts;
+        for (const char *k : {"F1", "F2", "F3", "F4", "F5"}) {
+            key(k);
+            texts << clipboardText();
+        }
+        return texts;
+    }
+    // The window's outer top-left corner as the settings keep it.
+    QPoint clientPosition()
+    {
+        const QString out = QString::fromLatin1(run("xwininfo", {"-id", window_}));
+        return {QRegularExpression("Absolute upper-left X:\\s+(-?\\d+)")
+                    .match(out).captured(1).toInt(),
+                QRegularExpression("Absolute upper-left Y:\\s+(-?\\d+)")
+                    .match(out).captured(1).toInt()};
+    }
+    bool closeWithEsc()
+    {
+        key("Escape");
+        return process_.waitForFinished(5000) && process_.exitCode() == 0;
+    }
+
+private:
+    QString folder_;
+    QProcess process_;
+    QString window_;
+};
+
+// Checks a copied magnified picture against the screen round pos.
+void checkPicture(const QImage &picture, QPoint pos, int halfSize)
+{
+    QCOMPARE(picture.size(), QSize(48, 48));
+    const int block = 24 / halfSize;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            if (picture.pixel(x, y) != coded(pos.x() - halfSize + x / block,
+                                             pos.y() - halfSize + y / block))
+                QFAIL(qPrintable(QStringLiteral("picture pixel (%1, %2) at (%3, %4), %5x")
+                                     .arg(x).arg(y).arg(pos.x()).arg(pos.y()).arg(block)));
+}
+
+} // namespace
+
+class TestPimselDisplay : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void samplesAndCopiesOnTwoMonitors();
+    void scaledDisplayUsesDevicePixels();
+
+private:
+    QTemporaryDir dir_;
+    QString program_;
+    void freshProgramFolder(const QString &name);
+};
+
+void TestPimselDisplay::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X server");
+    QImage background(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+            background.setPixel(x, y, coded(x, y));
+    QVERIFY(background.save(dir_.filePath("background.png")));
+    run("display", {"-window", "root", dir_.filePath("background.png")});
+    // Two monitors side by side: 640 pixels each.
+    run("xrandr", {"--setmonitor", "left", "640/170x1024/270+0+0", "screen"});
+    run("xrandr", {"--setmonitor", "right", "640/170x1024/270+640+0", "none"});
+    QVERIFY(QString::fromLatin1(run("xrandr", {"--listmonitors"})).contains("Monitors: 2"));
+}
+
+void TestPimselDisplay::cleanupTestCase()
+{
+    run("xrandr", {"--delmonitor", "left"});
+    run("xrandr", {"--delmonitor", "right"});
+}
+
+void TestPimselDisplay::freshProgramFolder(const QString &name)
+{
+    program_ = dir_.filePath(name);
+    QVERIFY(QDir().mkpath(program_));
+    QVERIFY(QFile::copy(QStringLiteral(PIMSEL_EXECUTABLE), program_ + "/pimsel"));
+    QVERIFY(QFile::copy(QStringLiteral(PIMSEL_HELP_FILE), program_ + "/pimsel.hlp"));
+}
+
+void TestPimselDisplay::samplesAndCopiesOnTwoMonitors()
+{
+    freshProgramFolder("plain");
+    QStringList pictures;
+    {
+        Pimsel pimsel(program_, {});
+        QVERIFY(pimsel.started());
+
+        const struct {
+            QPoint pos;
+            const char *where;
+        } places[] = {{{100, 100}, "first monitor"},
+                      {{0, 0}, "the origin"},
+                      {{1279, 1023}, "bottom-right edge"},
+                      {{1000, 700}, "second monitor"},
+                      {{640, 3}, "left edge of the second monitor"}};
+        for (const auto &place : places) {
+            QVERIFY2(pimsel.sampleAt(place.pos), place.where);
+            QCOMPARE(pimsel.readouts(), expectedTexts(place.pos.x(), place.pos.y()));
+            pimsel.key("F9");
+            checkPicture(clipboardImage(), place.pos, 6);
+        }
+        // The origin is black: the name readout says so.
+        QCOMPARE(expectedTexts(0, 0).value(1), "Black");
+
+        // Alt+Right moves by one pixel, and the sampler follows.
+        QVERIFY(pimsel.sampleAt({500, 400}));
+        pimsel.key("alt+Right");
+        QCOMPARE(pointer(), QPoint(501, 400));
+        QVERIFY(pimsel.waitForPosition({501, 400}));
+        // Right without Alt does nothing.
+        pimsel.key("Right");
+        QCOMPARE(pointer(), QPoint(501, 400));
+
+        // Ctrl pauses: the readouts stay while the pointer moves.
+        pimsel.key("ctrl");
+        xdo({"mousemove", "520", "410"});
+        QThread::msleep(300);
+        pimsel.key("F5");
+        QCOMPARE(clipboardText(), "501, 400");
+        pimsel.key("ctrl");
+        QVERIFY(pimsel.sampleAt({530, 420}));
+
+        // Zoom to 8x with plus, check the picture, then close.
+        pimsel.key("plus");
+        pimsel.key("F9");
+        checkPicture(clipboardImage(), {530, 420}, 3);
+        xdo({"windowmove", pimsel.window(), "300", "200"});
+        QThread::msleep(300);
+        const QPoint before = pimsel.clientPosition();
+        QVERIFY(pimsel.closeWithEsc());
+        const QString ini = QString::fromLatin1(run("cat", {program_ + "/pimsel.ini"}));
+        QVERIFY2(ini.contains("RBut8x=1") && ini.contains("RBut4x=0"), qPrintable(ini));
+
+        // The next start comes back at the same place and zoom.
+        Pimsel again(program_, {}, false);
+        QVERIFY(again.started());
+        QThread::msleep(300);
+        QCOMPARE(again.clientPosition(), before);
+        QVERIFY(again.sampleAt({200, 300}));
+        again.key("F9");
+        checkPicture(clipboardImage(), {200, 300}, 3);
+        QVERIFY(again.closeWithEsc());
+    }
+}
+
+void TestPimselDisplay::scaledDisplayUsesDevicePixels()
+{
+    freshProgramFolder("scaled");
+    Pimsel pimsel(program_, {"QT_SCALE_FACTOR=2"});
+    QVERIFY(pimsel.started());
+    for (const QPoint pos : {QPoint(101, 77), QPoint(1279, 0), QPoint(900, 555)}) {
+        QVERIFY(pimsel.sampleAt(pos));
+        QCOMPARE(pimsel.readouts(), expectedTexts(pos.x(), pos.y()));
+        pimsel.key("F9");
+        checkPicture(clipboardImage(), pos, 6);
+    }
+    pimsel.key("minus");
+    pimsel.key("minus");
+    QVERIFY(pimsel.sampleAt({333, 222}));
+    pimsel.key("F9");
+    checkPicture(clipboardImage(), {333, 222}, 24);
+    pimsel.key("alt+Down");
+    QCOMPARE(pointer(), QPoint(333, 223));
+    QVERIFY(pimsel.waitForPosition({333, 223}));
+    QVERIFY(pimsel.closeWithEsc());
+}
+
+QTEST_GUILESS_MAIN(TestPimselDisplay)
+#include "tst_pimsel_display.moc"

@@ -1,0 +1,618 @@
+// The sampler window on a scripted screen: start-up, sampling arithmetic,
+// keys, rolling, settings and help.
+#include "ScriptedDialogs.h"
+#include "ScriptedSamplerPlatform.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace pimsel;
+
+namespace {
+
+// The colour of the scripted screen at (x, y): red and green the low bytes of
+// the coordinates, blue their high bits.
+QRgb screenColor(int x, int y)
+{
+    return qRgb(x & 255, y & 255, ((x >> 8) & 15) | (((y >> 8) & 15) << 4));
+}
+
+QImage codedScreen(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, screenColor(x, y));
+    return image;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Fixture {
+    QTemporaryDir program;
+    QTemporaryDir config;
+    ScriptedSamplerPlatform platform;
+    kit::ScriptedDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+
+    Fixture() { platform.screen = codedScreen(400, 300); }
+
+    void start(const QByteArray &ini = {})
+    {
+        if (!ini.isNull())
+            writeFile(iniPath(), ini);
+        form = std::make_unique<TForm1>(
+            TForm1::Environment{platform, dialogs, program.path(), config.path()});
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    [[nodiscard]] QString iniPath() const { return program.path() + "/pimsel.ini"; }
+
+    // A key as the user types it: to the focused control of the window.
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget();
+        if (!target || target->window() != form.get())
+            target = form.get();
+        QTest::keyClick(target, k, modifiers);
+    }
+    void sampleAt(QPoint pos)
+    {
+        platform.pointer = pos;
+        form->Timer1Timer();
+    }
+    [[nodiscard]] QStringList readouts() const
+    {
+        return {form->LabelHexFarve->text(), form->LabelColorName->text(),
+                form->LabelDecimal->text(), form->LabelTColor->text(),
+                form->LabelPosition->text()};
+    }
+    [[nodiscard]] QRadioButton *selectedZoom() const
+    {
+        for (QRadioButton *b : {form->RBut1x, form->RBut2x, form->RBut4x, form->RBut8x})
+            if (b->isChecked())
+                return b;
+        return nullptr;
+    }
+};
+
+QString selectedName(QRadioButton *button)
+{
+    return button ? button->objectName() : QStringLiteral("none");
+}
+
+} // namespace
+
+class TestSampler : public QObject {
+    Q_OBJECT
+private slots:
+    void startsWithDefaultsAndPlaceholders();
+    void layoutPlacesEveryControl();
+    void samplesSquareAt4x();
+    void zoomButtonsMagnify_data();
+    void zoomButtonsMagnify();
+    void stillPointerTakesNoSample();
+    void screenEdgeShowsBlackAndFailedReadIsAllBits();
+    void zoomFromSettingsAndKeys_data();
+    void zoomFromSettingsAndKeys();
+    void savedPositionFarOutsideIsKept();
+    void ctrlPausesAndResumes();
+    void arrowsMovePointerOnlyWithAlt();
+    void functionKeysCopyReadouts();
+    void f9CopiesFreshPictureWithoutCrosshairWhilePaused();
+    void clipboardErrorGoesToErrorDisplay();
+    void closeWritesSettingsThatTheNextStartReads();
+    void unwritableSettingsReportFirstFailure();
+    void rollHeights_data();
+    void rollHeights();
+    void rollWhilePausedStaysPaused();
+    void windowManagerShadingRollsToo();
+    void minimiseAndRestore();
+    void helpButton();
+};
+
+void TestSampler::startsWithDefaultsAndPlaceholders()
+{
+    Fixture f;
+    f.start();
+    QCOMPARE(f.form->pos(), QPoint(100, 50));
+    QCOMPARE(f.form->windowTitle(), "Pimsel v1.4");
+    QVERIFY(f.form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!f.form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(selectedName(f.selectedZoom()), "RBut4x");
+    QCOMPARE(f.form->HalfSize, 6);
+    QVERIFY(!f.form->Frozen);
+    QVERIFY(f.form->SamplingWanted);
+    QVERIFY(f.form->Timer1->isActive());
+    QCOMPARE(f.form->Timer1->interval(), 50);
+    QCOMPARE(f.form->LineBreak, "\r\n");
+    QCOMPARE(f.form->HelpFilePath, f.program.path() + "/pimsel.hlp");
+    QCOMPARE(f.form->Settings->path(), f.iniPath());
+    // 4x was selected already, so start-up took no sample.
+    QCOMPARE(f.platform.grabs, 0);
+    QCOMPARE(f.readouts(),
+             QStringList({"000000", "clSilver", "000,000,000", "$00000000", "0, 0"}));
+    QCOMPARE(f.form->SavedClientHeight, f.form->height());
+}
+
+void TestSampler::layoutPlacesEveryControl()
+{
+    Fixture f;
+    f.start();
+    TForm1 &w = *f.form;
+    QCOMPARE(w.StaticTextLodret->geometry(), QRect(27, 23, 1, 4));
+    QCOMPARE(w.StaticTextLodret2->geometry(), QRect(27, 28, 1, 4));
+    QCOMPARE(w.StaticTextVandret->geometry(), QRect(23, 27, 4, 1));
+    QCOMPARE(w.StaticTextVandret2->geometry(), QRect(28, 27, 4, 1));
+    QCOMPARE(w.RBut1x->geometry(), QRect(62, 0, 37, 17));
+    QCOMPARE(w.RBut8x->geometry(), QRect(62, 60, 37, 17));
+    QCOMPARE(w.RBut2x->toolTip(), " 2x zoom ");
+    QCOMPARE(w.LabelPixelFarve->geometry(), QRect(2, 81, 63, 19));
+    QCOMPARE(w.SButHelp->geometry(), QRect(71, 81, 28, 19));
+    QCOMPARE(w.SButHelp->font().pixelSize(), 9);
+    QCOMPARE(w.PanelData->geometry(), QRect(105, 2, 120, 102));
+    QCOMPARE(w.LabelPosition->geometry(), QRect(6, 82, 89, 13));
+    QCOMPARE(w.Label6->geometry(), QRect(97, 82, 17, 13));
+    QCOMPARE(w.Label6->text(), "F5");
+    QCOMPARE(w.LabelTColor->toolTip(), " TColor ");
+    QCOMPARE(w.LabelHexFarve->palette().color(QPalette::Window), QColor(255, 255, 200));
+    QCOMPARE(w.Label1->palette().color(QPalette::Window), QColor(200, 200, 255));
+    QCOMPARE(w.LabelColorName->palette().color(QPalette::Window), QColor(200, 200, 255));
+    QCOMPARE(w.Label2->palette().color(QPalette::Window), QColor(255, 255, 200));
+    QCOMPARE(w.font().pixelSize(), 12);
+    // Just large enough for the panel, with a small margin.
+    QVERIFY(w.width() > 225 && w.width() <= 232);
+    QVERIFY(w.height() > 104 && w.height() <= 111);
+}
+
+void TestSampler::samplesSquareAt4x()
+{
+    Fixture f;
+    f.start();
+    f.sampleAt({100, 100});
+    QCOMPARE(f.form->SourceRect, QRect(94, 94, 12, 12));
+    // Screen pixel (100, 100) fills client pixels 27-30, view pixels 24-27.
+    const QImage &view = f.form->MagnifiedImage;
+    for (int y = 24; y <= 27; ++y)
+        for (int x = 24; x <= 27; ++x)
+            QCOMPARE(view.pixel(x, y), screenColor(100, 100));
+    QCOMPARE(view.pixel(23, 24), screenColor(99, 100));
+    QCOMPARE(view.pixel(28, 28), screenColor(101, 101));
+    QCOMPARE(view.pixel(0, 0), screenColor(94, 94));
+    QCOMPARE(view.pixel(47, 47), screenColor(105, 105));
+    // (100, 100) is red 100, green 100, blue 0.
+    QCOMPARE(f.readouts(), QStringList({"646400", "", "100,100,0", "$00006464", "100, 100"}));
+    QCOMPARE(f.form->pixelColor(), 0x6464);
+    QCOMPARE(f.form->LastSamplePos, QPoint(100, 100));
+    QCOMPARE(f.form->LabelPixelFarve->palette().color(QPalette::Window), QColor(100, 100, 0));
+}
+
+void TestSampler::zoomButtonsMagnify_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("halfSize");
+    QTest::newRow("1x") << "RBut1x" << 24;
+    QTest::newRow("2x") << "RBut2x" << 12;
+    QTest::newRow("8x") << "RBut8x" << 3;
+}
+
+void TestSampler::zoomButtonsMagnify()
+{
+    QFETCH(QString, button);
+    QFETCH(int, halfSize);
+    Fixture f;
+    f.start();
+    f.sampleAt({150, 120});
+    auto *radio = f.form->findChild<QRadioButton *>(button);
+    QTest::mouseClick(radio, Qt::LeftButton);
+    QVERIFY(radio->isChecked());
+    QCOMPARE(f.form->HalfSize, halfSize);
+    // The click sampled at once, at the new zoom.
+    const int block = 24 / halfSize;
+    QCOMPARE(f.form->SourceRect, QRect(150 - halfSize, 120 - halfSize, 2 * halfSize, 2 * halfSize));
+    const QImage &view = f.form->MagnifiedImage;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            QCOMPARE(view.pixel(x, y),
+                     screenColor(150 - halfSize + x / block, 120 - halfSize + y / block));
+    QCOMPARE(f.form->LabelDecimal->text(), "150,120,0");
+}
+
+void TestSampler::stillPointerTakesNoSample()
+{
+    Fixture f;
+    f.start();
+    f.sampleAt({100, 100});
+    const int grabs = f.platform.grabs;
+    const QStringList before = f.readouts();
+    f.platform.screen.fill(Qt::white);
+    f.sampleAt({100, 100});
+    f.sampleAt({100, 100});
+    QCOMPARE(f.platform.grabs, grabs);
+    QCOMPARE(f.readouts(), before);
+    QCOMPARE(f.form->MagnifiedImage.pixel(24, 24), screenColor(100, 100));
+    f.sampleAt({101, 100});
+    QCOMPARE(f.platform.grabs, grabs + 1);
+    QCOMPARE(f.form->LabelColorName->text(), "White");
+    // A tick while frozen does not even read the pointer.
+    f.form->Frozen = true;
+    const int reads = f.platform.pointerReads;
+    f.sampleAt({5, 5});
+    QCOMPARE(f.platform.pointerReads, reads);
+}
+
+void TestSampler::screenEdgeShowsBlackAndFailedReadIsAllBits()
+{
+    Fixture f;
+    f.start();
+    f.sampleAt({1, 0});
+    const QImage &view = f.form->MagnifiedImage;
+    QCOMPARE(view.pixel(0, 0), qRgb(0, 0, 0));           // beyond the left and top edge
+    QCOMPARE(view.pixel(19, 47), qRgb(0, 0, 0));         // column -1
+    QCOMPARE(view.pixel(20, 47), screenColor(0, 5));     // column 0
+    QCOMPARE(view.pixel(24, 24), screenColor(1, 0));
+    QCOMPARE(view.pixel(47, 47), screenColor(6, 5));
+
+    f.platform.screenFails = true;
+    f.sampleAt({50, 50});
+    QCOMPARE(f.readouts(), QStringList({"000000", "Black", "0,0,0", "$FFFFFFFF", "50, 50"}));
+    QCOMPARE(f.form->pixelColor(), -1);
+}
+
+void TestSampler::zoomFromSettingsAndKeys_data()
+{
+    QTest::addColumn<QByteArray>("zoom");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("halfSize");
+    QTest::addColumn<QString>("keys"); // + and - pressed in turn
+    QTest::addColumn<QString>("afterKeys");
+    const QByteArray head = "[zoom]\n";
+    QTest::newRow("no file: 4x; plus to 8x")
+        << QByteArray() << "RBut4x" << 6 << "+" << "RBut8x";
+    QTest::newRow("all four 0: none, 4x arithmetic; keys do nothing")
+        << head + "RBut1x=0\nRBut2x=0\nRBut4x=0\nRBut8x=0\n" << "none" << 6 << "+-" << "none";
+    QTest::newRow("1x and 8x both 1: the last wins")
+        << head + "RBut1x=1\nRBut4x=0\nRBut8x=1\n" << "RBut8x" << 3 << "+" << "RBut8x";
+    QTest::newRow("2x; minus to 1x, minus again stays")
+        << head + "RBut2x=1\nRBut4x=0\n" << "RBut2x" << 12 << "--" << "RBut1x";
+    QTest::newRow("1x; plus three times to 8x")
+        << head + "rbut1X=\"1\"\nRBut4x=0\n" << "RBut1x" << 24 << "+++" << "RBut8x";
+    QTest::newRow("value that does not convert gives the default")
+        << head + "RBut4x=yes\n" << "RBut4x" << 6 << "-" << "RBut2x";
+}
+
+void TestSampler::zoomFromSettingsAndKeys()
+{
+    QFETCH(QByteArray, zoom);
+    QFETCH(QString, selected);
+    QFETCH(int, halfSize);
+    QFETCH(QString, keys);
+    QFETCH(QString, afterKeys);
+    Fixture f;
+    f.start(zoom);
+    QCOMPARE(selectedName(f.selectedZoom()), selected);
+    QCOMPARE(f.form->HalfSize, halfSize);
+    // Selecting another button than the layout's sampled at (0, 0).
+    QCOMPARE(f.platform.grabs > 0, selected != "RBut4x" && selected != "none");
+    for (QChar c : keys)
+        f.key(c == '+' ? Qt::Key_Plus : Qt::Key_Minus);
+    QCOMPARE(selectedName(f.selectedZoom()), afterKeys);
+    if (QRadioButton *b = f.selectedZoom(); b && keys.size() > 0 && afterKeys != selected)
+        QCOMPARE(QApplication::focusWidget(), b);
+}
+
+void TestSampler::savedPositionFarOutsideIsKept()
+{
+    Fixture f;
+    f.start("[Position]\nLeft = 5000\ntop=$FFFFF830\n");
+    QCOMPARE(f.form->pos(), QPoint(5000, -2000));
+}
+
+void TestSampler::ctrlPausesAndResumes()
+{
+    Fixture f;
+    f.start();
+    f.sampleAt({100, 100});
+    f.key(Qt::Key_Control);
+    QVERIFY(f.form->Frozen);
+    QVERIFY(!f.form->SamplingWanted);
+    QVERIFY(!f.form->Timer1->isActive());
+    f.sampleAt({120, 100});
+    QCOMPARE(f.form->LabelPosition->text(), "100, 100");
+    // Resuming takes no sample until the pointer moves.
+    f.platform.pointer = {100, 100};
+    f.key(Qt::Key_Control);
+    QVERIFY(!f.form->Frozen && f.form->SamplingWanted && f.form->Timer1->isActive());
+    const int grabs = f.platform.grabs;
+    f.form->Timer1Timer();
+    QCOMPARE(f.platform.grabs, grabs);
+    // An auto-repeated Ctrl toggles again each time.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, QString(), true);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                        : f.form.get(),
+                            &repeat);
+    QVERIFY(f.form->Frozen);
+    // Ctrl+F1: the Ctrl press toggles, then F1 copies.
+    f.key(Qt::Key_F1, Qt::ControlModifier);
+    QVERIFY(!f.form->Frozen);
+    QCOMPARE(f.platform.clipboardText, "646400");
+}
+
+void TestSampler::arrowsMovePointerOnlyWithAlt()
+{
+    Fixture f;
+    f.platform.desktop = QRect(0, 0, 400, 300);
+    f.start();
+    f.form->RBut4x->setFocus();
+    f.platform.pointer = {200, 150};
+    f.key(Qt::Key_Left);
+    f.key(Qt::Key_Down);
+    QCOMPARE(f.platform.pointer, QPoint(200, 150));
+    QCOMPARE(selectedName(f.selectedZoom()), "RBut4x");
+    QCOMPARE(QApplication::focusWidget(), f.form->RBut4x);
+    f.key(Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(f.platform.pointer, QPoint(201, 150));
+    f.key(Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(f.platform.pointer, QPoint(201, 149));
+    f.platform.pointer = {399, 0};
+    f.key(Qt::Key_Right, Qt::AltModifier);
+    f.key(Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(f.platform.pointer, QPoint(399, 0));
+}
+
+void TestSampler::functionKeysCopyReadouts()
+{
+    Fixture f;
+    f.start();
+    f.platform.screen.setPixel(10, 20, qRgb(192, 192, 192));
+    f.sampleAt({10, 20});
+    const struct {
+        Qt::Key key;
+        const char *text;
+    } copies[] = {{Qt::Key_F1, "C0C0C0"},
+                  {Qt::Key_F2, "Silver"},
+                  {Qt::Key_F3, "192,192,192"},
+                  {Qt::Key_F4, "$00C0C0C0"},
+                  {Qt::Key_F5, "10, 20"}};
+    for (const auto &copy : copies) {
+        f.key(copy.key);
+        QCOMPARE(f.platform.clipboardText, QString::fromLatin1(copy.text));
+    }
+    // An empty name is copied as an empty text, replacing what was there.
+    f.sampleAt({11, 20});
+    QCOMPARE(f.form->LabelColorName->text(), "");
+    f.key(Qt::Key_F2);
+    QCOMPARE(f.platform.clipboardText, QString(""));
+    QVERIFY(f.dialogs.messages().isEmpty());
+}
+
+void TestSampler::f9CopiesFreshPictureWithoutCrosshairWhilePaused()
+{
+    Fixture f;
+    f.start();
+    f.sampleAt({100, 100});
+    f.key(Qt::Key_Control); // paused
+    f.platform.pointer = {300, 200};
+    f.platform.screen.fill(qRgb(255, 0, 0));
+    f.key(Qt::Key_F9);
+    // Refreshed round the last sampled position from the current screen.
+    QCOMPARE(f.readouts(), QStringList({"FF0000", "Red", "255,0,0", "$000000FF", "100, 100"}));
+    const QImage copied = f.platform.clipboardImage;
+    QCOMPARE(copied.size(), QSize(48, 48));
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            QCOMPARE(copied.pixel(x, y), qRgb(255, 0, 0));
+    QVERIFY(f.form->StaticTextLodret->isVisible());
+    QVERIFY(f.form->StaticTextVandret2->isVisible());
+    QVERIFY(f.form->Frozen); // still paused
+}
+
+void TestSampler::clipboardErrorGoesToErrorDisplay()
+{
+    Fixture f;
+    f.start();
+    f.platform.clipboardError = "Cannot open clipboard";
+    f.key(Qt::Key_F3);
+    f.key(Qt::Key_F9);
+    const auto messages = f.dialogs.messages();
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[0].title, "Pimsel v1.4");
+    QCOMPARE(messages[0].text, "Cannot open clipboard.");
+    QCOMPARE(messages[0].icon, kit::MessageIcon::Critical);
+    QVERIFY(f.form->StaticTextLodret->isVisible()); // crosshair back after a failed copy
+}
+
+void TestSampler::closeWritesSettingsThatTheNextStartReads()
+{
+    Fixture f;
+    f.start("[form2]\nleft=7\n");
+    f.form->RBut2x->click();
+    f.form->move(321, 234);
+    f.key(Qt::Key_Escape);
+    QVERIFY(!f.form->isVisible());
+    const QStringList lines = QString::fromLatin1(readFile(f.iniPath()))
+                                  .split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts);
+    QCOMPARE(lines, QStringList({"[form2]", "left=7", "[position]", "left=321", "top=234",
+                                 "[zoom]", "RBut1x=0", "RBut2x=1", "RBut4x=0", "RBut8x=0"}));
+    f.form.reset();
+    f.start();
+    QCOMPARE(f.form->pos(), QPoint(321, 234));
+    QCOMPARE(selectedName(f.selectedZoom()), "RBut2x");
+    QCOMPARE(f.form->HalfSize, 12);
+}
+
+void TestSampler::unwritableSettingsReportFirstFailure()
+{
+    Fixture f;
+    QVERIFY(QDir(f.program.path()).mkdir("pimsel.ini")); // a folder where the file should be
+    f.start();
+    f.form->close();
+    const auto messages = f.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].title, "Pimsel v1.4");
+    QCOMPARE(messages[0].text, "Unable to write to " + f.iniPath() + ".");
+    QCOMPARE(messages[0].icon, kit::MessageIcon::Critical);
+    QVERIFY(!f.form->isVisible());
+}
+
+void TestSampler::rollHeights_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QStringList>("up");
+    QTest::addColumn<QStringList>("down");
+    QTest::newRow("100") << 100
+                         << QStringList{"80", "wait 14", "60", "wait 14", "40", "wait 14", "20",
+                                        "wait 14", "shade", "wait 14"}
+                         // Rolled up from 20, the window is 20 high already.
+                         << QStringList{"unshade", "40", "60", "80", "100"};
+    QTest::newRow("95: pause before the last step down")
+        << 95
+        << QStringList{"75", "wait 14", "55", "wait 14", "35", "wait 14", "15", "wait 14",
+                       "shade", "wait 14"}
+        << QStringList{"unshade", "20", "40", "60", "80", "wait 14", "95"};
+    QTest::newRow("108: 8 is below 10, so 28 goes to 0")
+        << 108
+        << QStringList{"88", "wait 14", "68", "wait 14", "48", "wait 14", "28", "wait 14",
+                       "shade", "wait 14"}
+        << QStringList{"unshade", "20", "40", "60", "80", "100", "wait 14", "108"};
+}
+
+namespace {
+
+// Logs every height the window takes into the platform's log.
+struct HeightLog : QObject {
+    QStringList &log;
+    explicit HeightLog(QStringList &l) : log(l) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            log << QString::number(static_cast<QResizeEvent *>(event)->size().height());
+        return false;
+    }
+};
+
+} // namespace
+
+void TestSampler::rollHeights()
+{
+    QFETCH(int, height);
+    QFETCH(QStringList, up);
+    QFETCH(QStringList, down);
+    Fixture f;
+    f.start();
+    f.form->resize(f.form->width(), height);
+    QTRY_COMPARE(f.form->height(), height);
+    HeightLog heights(f.platform.log);
+    f.form->installEventFilter(&heights);
+
+    // A double-click anywhere but the caption does nothing.
+    f.form->WMNCLButtonDblClk(3);
+    QVERIFY(f.platform.log.isEmpty());
+
+    QTest::mouseDClick(f.form.get(), Qt::LeftButton, {}, QPoint(80, 100));
+    QCOMPARE(f.platform.log, up);
+    QCOMPARE(f.form->clientHeight(), 0);
+    QCOMPARE(f.form->SavedClientHeight, height);
+    QVERIFY(f.form->Frozen && f.form->SamplingWanted && !f.form->Timer1->isActive());
+
+    f.platform.log.clear();
+    f.form->WMNCLButtonDblClk(2);
+    QCOMPARE(f.platform.log, down);
+    QCOMPARE(f.form->clientHeight(), height);
+    QVERIFY(!f.form->Frozen && f.form->Timer1->isActive());
+}
+
+void TestSampler::rollWhilePausedStaysPaused()
+{
+    Fixture f;
+    f.start();
+    f.key(Qt::Key_Control);
+    f.form->WMNCLButtonDblClk(2);
+    QCOMPARE(f.form->clientHeight(), 0);
+    // Ctrl while rolled up turns sampling on though nothing is visible.
+    f.key(Qt::Key_Control);
+    QVERIFY(!f.form->Frozen && f.form->Timer1->isActive());
+    f.sampleAt({30, 40});
+    QCOMPARE(f.form->LabelPosition->text(), "30, 40");
+    f.key(Qt::Key_Control);
+    f.form->WMNCLButtonDblClk(2);
+    QVERIFY(f.form->clientHeight() > 0);
+    QVERIFY(f.form->Frozen && !f.form->SamplingWanted && !f.form->Timer1->isActive());
+}
+
+void TestSampler::windowManagerShadingRollsToo()
+{
+    Fixture f;
+    f.start();
+    QVERIFY(f.platform.shadingChanged);
+    const int height = f.form->height();
+    f.platform.shadingChanged(true);
+    QCOMPARE(f.form->clientHeight(), 0);
+    QVERIFY(f.form->Frozen && !f.form->Timer1->isActive());
+    f.platform.shadingChanged(false);
+    QCOMPARE(f.form->clientHeight(), height);
+    QVERIFY(!f.form->Frozen && f.form->Timer1->isActive());
+}
+
+void TestSampler::minimiseAndRestore()
+{
+    Fixture f;
+    f.start();
+    f.form->AppMinimize();
+    QVERIFY(f.form->Frozen && !f.form->Timer1->isActive() && f.form->SamplingWanted);
+    f.form->AppRestore();
+    QVERIFY(!f.form->Frozen && f.form->Timer1->isActive());
+    // Paused before minimising: restore leaves it paused.
+    f.key(Qt::Key_Control);
+    f.form->AppMinimize();
+    f.form->AppRestore();
+    QVERIFY(f.form->Frozen && !f.form->Timer1->isActive());
+    // Restored while rolled up and not paused: sampling runs again.
+    f.key(Qt::Key_Control);
+    f.form->WMNCLButtonDblClk(2);
+    f.form->AppMinimize();
+    f.form->AppRestore();
+    QCOMPARE(f.form->clientHeight(), 0);
+    QVERIFY(!f.form->Frozen && f.form->Timer1->isActive());
+}
+
+void TestSampler::helpButton()
+{
+    Fixture f;
+    f.start();
+    QTest::mouseClick(f.form->SButHelp, Qt::LeftButton);
+    auto messages = f.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].title, " Help file missing");
+    QCOMPARE(messages[0].text, "Can't find the help file:\r\n" + f.program.path() + "/pimsel.hlp");
+    QCOMPARE(messages[0].icon, kit::MessageIcon::Exclamation);
+    QVERIFY(f.platform.log.isEmpty());
+
+    writeFile(f.program.path() + "/pimsel.hlp", "== 1 Help\ntext\n");
+    QTest::mouseClick(f.form->SButHelp, Qt::LeftButton);
+    QCOMPARE(f.platform.log, QStringList{"help contents " + f.program.path() + "/pimsel.hlp"});
+    QCOMPARE(f.dialogs.messages().size(), 1);
+}
+
+QTEST_MAIN(TestSampler)
+#include "tst_sampler.moc"
