@@ -1,0 +1,23 @@
+// Feeds arbitrary bytes to the 8-bit bitmap reader and writes back what it
+// decoded.
+#include "Bmp8.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    (void)kit::bmpColorTable(bytes);
+    // A smaller bound than the program's keeps each run quick; the bound
+    // itself is covered by the tests.
+    auto decoded = kit::decodeBmp8(bytes, std::int64_t(1) << 22);
+    if (auto *picture = std::get_if<kit::Bmp8Picture>(&decoded)) {
+        const QByteArray encoded = kit::encodeBmp8(picture->image);
+        auto again = kit::decodeBmp8(encoded, std::int64_t(1) << 22);
+        if (!std::holds_alternative<kit::Bmp8Picture>(again)
+            || std::get<kit::Bmp8Picture>(again).image != picture->image)
+            __builtin_trap();
+    }
+    return 0;
+}

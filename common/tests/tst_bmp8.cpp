@@ -1,0 +1,319 @@
+#include "Bmp8.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace kit;
+
+Q_DECLARE_METATYPE(std::optional<kit::BmpError>)
+
+namespace {
+
+// The colour of table entry i in every fixture: distinct per entry.
+QRgb fixtureColor(int i)
+{
+    return qRgb(i, 255 - i, (i * 7) & 255);
+}
+
+struct Spec {
+    int width = 3;
+    int height = 2;
+    int bitCount = 8;
+    std::uint32_t compression = BmpUncompressed;
+    std::uint32_t infoSize = 40;
+    std::uint32_t colorsUsed = 0;
+    int tableEntries = 256;
+};
+
+// A bitmap file: headers as the spec says, a colour table of tableEntries
+// entries at offset 54, then the given pixel data.
+QByteArray bmpFile(const Spec &s, const QByteArray &pixels)
+{
+    QByteArray out(54, '\0');
+    char *p = out.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    const std::uint32_t offset = 54 + 4 * s.tableEntries;
+    qToLittleEndian(std::uint32_t(offset + pixels.size()), p + 2);
+    qToLittleEndian(offset, p + 10);
+    qToLittleEndian(s.infoSize, p + 14);
+    qToLittleEndian(std::int32_t(s.width), p + 18);
+    qToLittleEndian(std::int32_t(s.height), p + 22);
+    qToLittleEndian(std::uint16_t(1), p + 26);
+    qToLittleEndian(std::uint16_t(s.bitCount), p + 28);
+    qToLittleEndian(s.compression, p + 30);
+    qToLittleEndian(std::uint32_t(pixels.size()), p + 34);
+    qToLittleEndian(s.colorsUsed, p + 46);
+    for (int i = 0; i < s.tableEntries; ++i) {
+        const QRgb c = fixtureColor(i);
+        out.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c))).append('\0');
+    }
+    return out + pixels;
+}
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+// The picture's pixel indices, rows top to bottom.
+QList<QByteArray> rowsOf(const QImage &image)
+{
+    QList<QByteArray> rows;
+    for (int y = 0; y < image.height(); ++y)
+        rows.append(QByteArray(reinterpret_cast<const char *>(image.constScanLine(y)), image.width()));
+    return rows;
+}
+
+} // namespace
+
+class TestBmp8 : public QObject {
+    Q_OBJECT
+private slots:
+    void decode_data();
+    void decode();
+    void headersAreReadAsStored();
+    void colourTables();
+    void sizeBound();
+    void writerBytes();
+    void roundTripThroughFile();
+    void writeFailureKeepsReason();
+};
+
+void TestBmp8::decode_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<std::optional<BmpError>>("error");
+    QTest::addColumn<QList<QByteArray>>("rows"); // expected, top to bottom
+    const std::optional<BmpError> ok;
+    const Spec plain;
+    Spec topDown;
+    topDown.height = -2;
+    Spec rle;
+    rle.width = 4;
+    rle.height = 3;
+    rle.compression = BmpRle8;
+
+    // Rows of 3 pixels are padded to 4 bytes; the first stored row is the bottom one.
+    QTest::newRow("bottom-up, odd width, padded rows")
+        << bmpFile(plain, bytes({1, 2, 3, 0, 4, 5, 6, 0})) << ok
+        << QList<QByteArray>{bytes({4, 5, 6}), bytes({1, 2, 3})};
+    QTest::newRow("top-down (negative height)")
+        << bmpFile(topDown, bytes({1, 2, 3, 0, 4, 5, 6, 0})) << ok
+        << QList<QByteArray>{bytes({1, 2, 3}), bytes({4, 5, 6})};
+    QTest::newRow("last row without its padding")
+        << bmpFile(plain, bytes({1, 2, 3, 0, 4, 5, 6})) << ok
+        << QList<QByteArray>{bytes({4, 5, 6}), bytes({1, 2, 3})};
+    Spec wide;
+    wide.width = 5;
+    wide.height = 1;
+    QTest::newRow("width 5 padded to 8") << bmpFile(wide, bytes({9, 8, 7, 6, 5, 0, 0, 0})) << ok
+                                         << QList<QByteArray>{bytes({9, 8, 7, 6, 5})};
+
+    QTest::newRow("RLE8 encoded runs, end of line, end of bitmap")
+        << bmpFile(rle, bytes({4, 7, 0, 0, 2, 8, 2, 9, 0, 0, 1, 3, 3, 4, 0, 1})) << ok
+        << QList<QByteArray>{bytes({3, 4, 4, 4}), bytes({8, 8, 9, 9}), bytes({7, 7, 7, 7})};
+    QTest::newRow("RLE8 absolute run of odd length with its pad byte")
+        << bmpFile(rle, bytes({0, 3, 1, 2, 3, 0, 1, 5, 0, 0, 0, 4, 6, 7, 8, 9, 0, 1})) << ok
+        << QList<QByteArray>{bytes({0, 0, 0, 0}), bytes({6, 7, 8, 9}), bytes({1, 2, 3, 5})};
+    QTest::newRow("RLE8 delta moves right and up")
+        << bmpFile(rle, bytes({1, 5, 0, 2, 2, 1, 1, 6, 0, 0, 0, 2, 1, 0, 1, 7, 0, 1})) << ok
+        << QList<QByteArray>{bytes({0, 7, 0, 0}), bytes({0, 0, 0, 6}), bytes({5, 0, 0, 0})};
+    QTest::newRow("RLE8 delta past the picture ends it")
+        << bmpFile(rle, bytes({1, 1, 0, 2, 255, 255, 4, 9, 0, 1})) << ok
+        << QList<QByteArray>{QByteArray(4, 0), QByteArray(4, 0), bytes({1, 0, 0, 0})};
+    QTest::newRow("RLE8 end of bitmap at once leaves index 0")
+        << bmpFile(rle, bytes({0, 1, 4, 9})) << ok
+        << QList<QByteArray>{QByteArray(4, 0), QByteArray(4, 0), QByteArray(4, 0)};
+    QTest::newRow("RLE8 runs past the row's end are cut there")
+        << bmpFile(rle, bytes({200, 1, 0, 0, 0, 5, 1, 2, 3, 4, 5, 0, 0, 0, 3, 3, 0, 1})) << ok
+        << QList<QByteArray>{bytes({3, 3, 3, 0}), bytes({1, 2, 3, 4}), bytes({1, 1, 1, 1})};
+    QTest::newRow("RLE8 lines past the picture are ignored")
+        << bmpFile(rle, bytes({0, 0, 0, 0, 0, 0, 4, 9})) << ok
+        << QList<QByteArray>{QByteArray(4, 0), QByteArray(4, 0), QByteArray(4, 0)};
+    QTest::newRow("RLE8 stream cut short keeps what was decoded")
+        << bmpFile(rle, bytes({2, 2, 0, 6, 1, 2})) << ok
+        << QList<QByteArray>{QByteArray(4, 0), QByteArray(4, 0), bytes({2, 2, 1, 2})};
+    QTest::newRow("RLE8 delta cut short")
+        << bmpFile(rle, bytes({2, 3, 0, 2, 1})) << ok
+        << QList<QByteArray>{QByteArray(4, 0), QByteArray(4, 0), bytes({3, 3, 0, 0})};
+
+    const QList<QByteArray> none;
+    Spec s4 = plain;
+    s4.bitCount = 4;
+    QTest::newRow("4-bit refused") << bmpFile(s4, QByteArray(8, 0)) << std::optional(BmpError::Not8Bit) << none;
+    Spec s24 = plain;
+    s24.bitCount = 24;
+    s24.tableEntries = 0;
+    QTest::newRow("24-bit refused") << bmpFile(s24, QByteArray(24, 0)) << std::optional(BmpError::Not8Bit) << none;
+    Spec os2 = plain;
+    os2.infoSize = 12;
+    QTest::newRow("12-byte header refused") << bmpFile(os2, QByteArray(8, 0)) << std::optional(BmpError::NotInfoHeader) << none;
+    Spec v4 = plain;
+    v4.infoSize = 108;
+    QTest::newRow("108-byte header refused") << bmpFile(v4, QByteArray(8, 0)) << std::optional(BmpError::NotInfoHeader) << none;
+    QByteArray notBm = bmpFile(plain, QByteArray(8, 0));
+    notBm[1] = 'A';
+    QTest::newRow("type BA refused") << notBm << std::optional(BmpError::NotBm) << none;
+    QTest::newRow("shorter than the headers") << bmpFile(plain, {}).left(53) << std::optional(BmpError::TooShort) << none;
+    QTest::newRow("truncated pixel rows") << bmpFile(plain, bytes({1, 2, 3, 0, 4, 5})) << std::optional(BmpError::Truncated) << none;
+    QTest::newRow("table but no pixels") << bmpFile(plain, {}) << std::optional(BmpError::Truncated) << none;
+    Spec zero = plain;
+    zero.width = 0;
+    QTest::newRow("zero width") << bmpFile(zero, {}) << std::optional(BmpError::BadSize) << none;
+    Spec negative = plain;
+    negative.width = -3;
+    QTest::newRow("negative width") << bmpFile(negative, QByteArray(8, 0)) << std::optional(BmpError::BadSize) << none;
+    Spec lowest = plain;
+    lowest.height = std::numeric_limits<std::int32_t>::min();
+    QTest::newRow("height -2^31") << bmpFile(lowest, QByteArray(8, 0)) << std::optional(BmpError::BadSize) << none;
+    Spec overflow = rle;
+    overflow.width = 65536;
+    overflow.height = 65536; // 2^32 pixels: past the bound, and past 32 bits
+    QTest::newRow("width x height overflowing 32 bits") << bmpFile(overflow, bytes({0, 1})) << std::optional(BmpError::TooLarge) << none;
+    Spec rle4 = plain;
+    rle4.compression = 2;
+    QTest::newRow("RLE4 code on an 8-bit picture") << bmpFile(rle4, QByteArray(8, 0)) << std::optional(BmpError::BadCompression) << none;
+}
+
+void TestBmp8::decode()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(std::optional<BmpError>, error);
+    QFETCH(QList<QByteArray>, rows);
+    const auto result = decodeBmp8(file);
+    if (error) {
+        QVERIFY(std::holds_alternative<BmpFailure>(result));
+        QCOMPARE(int(std::get<BmpFailure>(result).code), int(*error));
+        return;
+    }
+    if (const auto *failure = std::get_if<BmpFailure>(&result))
+        QFAIL(qPrintable(describe(*failure)));
+    const QImage &image = std::get<Bmp8Picture>(result).image;
+    QCOMPARE(image.format(), QImage::Format_Indexed8);
+    QCOMPARE(rowsOf(image), rows);
+}
+
+void TestBmp8::headersAreReadAsStored()
+{
+    Spec s;
+    s.height = -2;
+    s.colorsUsed = 17;
+    const auto parsed = parseBmpHeaders(bmpFile(s, QByteArray(8, 0)));
+    const BmpHeaders h = std::get<BmpHeaders>(parsed);
+    QCOMPARE(h.file.pixelOffset, 54u + 1024u);
+    QCOMPARE(h.file.fileSize, 54u + 1024u + 8u);
+    QCOMPARE(h.info.size, 40u);
+    QCOMPARE(h.info.width, 3);
+    QCOMPARE(h.info.height, -2);
+    QCOMPARE(h.info.planes, 1);
+    QCOMPARE(h.info.bitCount, 8);
+    QCOMPARE(h.info.imageSize, 8u);
+    QCOMPARE(h.info.colorsUsed, 17u);
+}
+
+void TestBmp8::colourTables()
+{
+    // Colours used 2: the picture shows two colours, the rest black; the
+    // stored table is read whole from offset 54 all the same.
+    Spec s;
+    s.colorsUsed = 2;
+    const QByteArray file = bmpFile(s, QByteArray(8, 0));
+    const QImage image = std::get<Bmp8Picture>(decodeBmp8(file)).image;
+    QCOMPARE(image.colorCount(), 256);
+    QCOMPARE(image.color(1), fixtureColor(1));
+    QCOMPARE(image.color(2), qRgb(0, 0, 0));
+    const auto table = bmpColorTable(file);
+    QCOMPARE(table[200], fromQRgb(fixtureColor(200)));
+    QCOMPARE(table[255], fromQRgb(fixtureColor(255)));
+
+    // A file that ends inside the table: entries past the end are black.
+    const auto shortTable = bmpColorTable(file.left(54 + 4 * 10 + 2));
+    QCOMPARE(shortTable[9], fromQRgb(fixtureColor(9)));
+    QCOMPARE(shortTable[10], 0u);
+    QCOMPARE(shortTable[255], 0u);
+}
+
+void TestBmp8::sizeBound()
+{
+    Spec s;
+    s.compression = BmpRle8;
+    s.width = 10;
+    s.height = 10;
+    QVERIFY(std::holds_alternative<Bmp8Picture>(decodeBmp8(bmpFile(s, bytes({0, 1})), 100)));
+    s.height = 11;
+    const auto refused = decodeBmp8(bmpFile(s, bytes({0, 1})), 100);
+    QVERIFY(std::holds_alternative<BmpFailure>(refused));
+    QCOMPARE(std::get<BmpFailure>(refused).code, BmpError::TooLarge);
+    // The program's own bound: one pixel more than it is refused at once.
+    s.width = 16384;
+    s.height = int(BmpMaxPixels / 16384) + 1;
+    const auto huge = decodeBmp8(bmpFile(s, bytes({0, 1})));
+    QCOMPARE(std::get<BmpFailure>(huge).code, BmpError::TooLarge);
+}
+
+void TestBmp8::writerBytes()
+{
+    QImage image(3, 2, QImage::Format_Indexed8);
+    QList<QRgb> colors;
+    for (int i = 0; i < 4; ++i) // a short table is padded with black
+        colors.append(qRgb(10 * i, 20 * i, 30 * i));
+    image.setColorTable(colors);
+    image.setPixel(0, 0, 1);
+    image.setPixel(1, 0, 2);
+    image.setPixel(2, 0, 3);
+    image.setPixel(0, 1, 3);
+    image.setPixel(1, 1, 0);
+    image.setPixel(2, 1, 1);
+    const QByteArray out = encodeBmp8(image);
+    QCOMPARE(out.size(), 1078 + 8);
+    QCOMPARE(out.left(54).toHex(' '),
+             QByteArray("42 4d 3e 04 00 00 00 00 00 00 36 04 00 00 28 00 00 00 03 00 00 00 "
+                        "02 00 00 00 01 00 08 00 00 00 00 00 08 00 00 00 00 00 00 00 00 00 "
+                        "00 00 00 01 00 00 00 00 00 00"));
+    QCOMPARE(out.mid(54 + 4, 4).toHex(' '), QByteArray("1e 14 0a 00")); // blue, green, red, 0
+    QCOMPARE(out.mid(54 + 16, 4), QByteArray(4, 0));
+    QCOMPARE(out.mid(1078).toHex(' '), QByteArray("03 00 01 00 01 02 03 00")); // bottom row first
+}
+
+void TestBmp8::roundTripThroughFile()
+{
+    QTemporaryDir dir;
+    QImage image(37, 5, QImage::Format_Indexed8);
+    QList<QRgb> colors;
+    for (int i = 0; i < 256; ++i)
+        colors.append(fixtureColor(i));
+    image.setColorTable(colors);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 37; ++x)
+            image.setPixel(x, y, uint((x * 5 + y * 31) & 255));
+    const QString path = dir.filePath(QStringLiteral("round.bmp"));
+    QVERIFY(!writeBmp8File(path, image));
+    const auto read = readBmp8File(path);
+    QVERIFY(std::holds_alternative<Bmp8Picture>(read));
+    QCOMPARE(std::get<Bmp8Picture>(read).image, image);
+    QCOMPARE(std::get<Bmp8Picture>(read).headers.info.width, 37);
+
+    const auto missing = readBmp8File(dir.filePath(QStringLiteral("none.bmp")));
+    QCOMPARE(std::get<BmpFailure>(missing).code, BmpError::CannotOpen);
+}
+
+void TestBmp8::writeFailureKeepsReason()
+{
+    QTemporaryDir dir;
+    QImage image(1, 1, QImage::Format_Indexed8);
+    image.setColorTable({qRgb(1, 2, 3)});
+    const auto failure = writeBmp8File(dir.filePath(QStringLiteral("no/such/folder/x.bmp")), image);
+    QVERIFY(failure);
+    QCOMPARE(failure->code, BmpError::CannotWrite);
+    QVERIFY(!failure->detail.isEmpty());
+    QVERIFY(describe(*failure).startsWith(QStringLiteral("The file cannot be written: ")));
+}
+
+QTEST_GUILESS_MAIN(TestBmp8)
+#include "tst_bmp8.moc"

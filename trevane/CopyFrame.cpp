@@ -1,0 +1,115 @@
+#include "CopyFrame.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+std::optional<double> frameNumber(const QString &text)
+{
+    static const QRegularExpression decimal(
+        QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
+    if (!decimal.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+int nearestIndex(double number)
+{
+    return static_cast<int>(std::nearbyint(number));
+}
+
+QString frameText(double number)
+{
+    if (number == std::trunc(number) && std::fabs(number) < 1e15)
+        return QString::number(static_cast<long long>(number));
+    return QString::number(number, 'g', 15);
+}
+
+std::variant<double, FrameError> numberIn(const QString &text, const QString &role)
+{
+    if (auto number = frameNumber(text))
+        return *number;
+    return FrameError{QStringLiteral("The %1 \"%2\" is not a number.").arg(role, text)};
+}
+
+std::variant<int, FrameError> indexIn(const QString &text, const QString &role)
+{
+    const auto number = numberIn(text, role);
+    if (auto *error = std::get_if<FrameError>(&number))
+        return *error;
+    const double value = std::get<double>(number);
+    if (value < 0 || value > 255)
+        return FrameError{QStringLiteral("Index must be between 0 and 255")};
+    return nearestIndex(value);
+}
+
+namespace {
+
+const QString sourceFromRole = QStringLiteral("Copy From first index");
+const QString sourceToRole = QStringLiteral("Copy From last index");
+const QString destFromRole = QStringLiteral("Copy To first index");
+
+} // namespace
+
+std::variant<QString, FrameError> destinationEnd(const FrameTexts &texts)
+{
+    const auto destFrom = numberIn(texts.destFrom, destFromRole);
+    const auto sourceTo = numberIn(texts.sourceTo, sourceToRole);
+    const auto sourceFrom = numberIn(texts.sourceFrom, sourceFromRole);
+    for (const auto *n : {&destFrom, &sourceTo, &sourceFrom})
+        if (auto *error = std::get_if<FrameError>(n))
+            return *error;
+    return frameText(std::get<double>(destFrom)
+                     + std::fabs(std::get<double>(sourceTo) - std::get<double>(sourceFrom)));
+}
+
+std::variant<CopyRun, NoCopy, FrameError> planCopy(const FrameTexts &texts)
+{
+    const auto sourcePanel = numberIn(texts.sourcePanel, QStringLiteral("Copy From palette"));
+    const auto destPanel = numberIn(texts.destPanel, QStringLiteral("Copy To palette"));
+    const auto sourceFrom = numberIn(texts.sourceFrom, sourceFromRole);
+    const auto sourceTo = numberIn(texts.sourceTo, sourceToRole);
+    const auto destFrom = numberIn(texts.destFrom, destFromRole);
+    const auto destTo = numberIn(texts.destTo, QStringLiteral("Copy To last index"));
+    for (const auto *n : {&sourcePanel, &sourceFrom, &sourceTo, &destPanel, &destFrom, &destTo})
+        if (auto *error = std::get_if<FrameError>(n))
+            return *error;
+
+    const double p1 = std::get<double>(sourcePanel);
+    const double p2 = std::get<double>(destPanel);
+    if (p1 < 1 || p1 > 2 || p2 < 1 || p2 > 2)
+        return FrameError{QStringLiteral("Palette must be 1 or 2")};
+    const double f1 = std::get<double>(sourceFrom);
+    const double t1 = std::get<double>(sourceTo);
+    const double f2 = std::get<double>(destFrom);
+    const double t2 = std::get<double>(destTo);
+    for (double index : {f1, t1, f2, t2})
+        if (index < 0 || index > 255)
+            return FrameError{QStringLiteral("Index must be between 0 and 255")};
+    if ((p1 != 1 && p1 != 2) || (p2 != 1 && p2 != 2))
+        return NoCopy{};
+
+    CopyRun run;
+    run.sourcePanel = int(p1);
+    run.destPanel = int(p2);
+    run.sourceFrom = nearestIndex(f1);
+    run.sourceTo = nearestIndex(t1);
+    run.sourceStep = t1 < f1 ? -1 : 1;
+    run.destFrom = nearestIndex(f2);
+    run.destStep = t2 < f2 ? -1 : 1;
+    // The run copies as many entries as the source holds; its far end must
+    // stay on the panel.
+    const int count = std::abs(run.sourceTo - run.sourceFrom) + 1;
+    const int destLast = run.destFrom + run.destStep * (count - 1);
+    if (destLast < 0 || destLast > 255)
+        return FrameError{QStringLiteral("The copy of %1 entries from index %2 would end at "
+                                         "index %3, outside 0 to 255. Nothing was copied.")
+                              .arg(count)
+                              .arg(run.destFrom)
+                              .arg(destLast)};
+    return run;
+}

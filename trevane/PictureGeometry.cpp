@@ -1,0 +1,85 @@
+#include "PictureGeometry.h"
+
+#include <cmath>
+#include <vector>
+
+float zoomedIn(float zoom)
+{
+    float z = static_cast<float>(double(zoom) - 0.1);
+    if (z < 0.1f)
+        z = 0.1f;
+    return z;
+}
+
+float zoomedOut(float zoom, int width, int height)
+{
+    float z = static_cast<float>(double(zoom) + 0.1);
+    if (double(width) / double(z) < 319 || double(height) / double(z) < 239)
+        z = static_cast<float>(double(z) - 0.1);
+    return z;
+}
+
+namespace {
+
+int sign(int v)
+{
+    return (v > 0) - (v < 0);
+}
+
+float clamped(float pan, int step, float zoom, int size, int shown)
+{
+    float p = pan - float(2 * step);
+    if (p < 0)
+        p = 0;
+    const double upper = double(size) - double(shown) * double(zoom);
+    if (double(p) > upper)
+        p = static_cast<float>(upper);
+    return p;
+}
+
+// The picture coordinate of each view coordinate along one axis; -1 where it
+// falls outside the picture.
+std::vector<int> sourceIndices(int count, double pan, double zoom, int size)
+{
+    std::vector<int> out(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const double s = std::floor(pan + double(i) * zoom);
+        out[size_t(i)] = (s >= 0 && s < size) ? int(s) : -1;
+    }
+    return out;
+}
+
+} // namespace
+
+Pan dragged(Pan pan, int dx, int dy, float zoom, int width, int height)
+{
+    return {clamped(pan.x, sign(dx), zoom, width, ViewWidth),
+            clamped(pan.y, sign(dy), zoom, height, ViewHeight)};
+}
+
+void stretchInto(QImage &canvas, const QImage &picture, float zoom, Pan pan)
+{
+    if (picture.isNull() || picture.format() != QImage::Format_Indexed8)
+        return;
+    const std::vector<int> columns = sourceIndices(canvas.width(), pan.x, zoom, picture.width());
+    const std::vector<int> rows = sourceIndices(canvas.height(), pan.y, zoom, picture.height());
+    const QList<QRgb> table = picture.colorTable();
+    QRgb colors[256];
+    for (int i = 0; i < 256; ++i)
+        colors[i] = i < table.size() ? (table[i] | 0xFF000000u) : 0xFF000000u;
+    for (int y = 0; y < canvas.height(); ++y) {
+        if (rows[size_t(y)] < 0)
+            continue;
+        const uchar *source = picture.constScanLine(rows[size_t(y)]);
+        auto *target = reinterpret_cast<QRgb *>(canvas.scanLine(y));
+        for (int x = 0; x < canvas.width(); ++x)
+            if (columns[size_t(x)] >= 0)
+                target[x] = colors[source[columns[size_t(x)]]];
+    }
+}
+
+void clearInto(QImage &canvas, const QImage &picture, QRgb background)
+{
+    canvas.fill(background);
+    stretchInto(canvas, picture, 1.0f, Pan{});
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+
+// A picture view: a 320 x 240 drawing area inside a thin border that keeps
+// what is painted into it (the canvas) and shows it on every repaint.
+class PictureView final : public QFrame {
+    Q_OBJECT
+public:
+    PictureView(int number, QWidget *parent);
+
+    // What the view shows, in view pixels.
+    [[nodiscard]] const QImage &canvas() const { return canvas_; }
+    [[nodiscard]] QImage &canvas() { return canvas_; }
+    // Shows the canvas after it was painted into.
+    void canvasChanged() { update(contentsRect()); }
+
+signals:
+    // Positions in view pixels, from the drawing area's top-left.
+    void pressed(Qt::MouseButtons buttons, QPoint position);
+    void moved(Qt::MouseButtons buttons, QPoint position);
+    void released(Qt::MouseButtons buttons, QPoint position);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QPoint viewPosition(const QMouseEvent *event) const;
+    QImage canvas_;
+};

@@ -1,0 +1,745 @@
+// The main window driven as a user drives it: real swatches clicked with
+// exact modifier sets, real buttons, the dialogs answered from a script.
+#include "CopyFrameEdit.h"
+#include "PaletteReader.h"
+#include "PaletteWriter.h"
+#include "PictureView.h"
+#include "ScriptedDialogs.h"
+#include "Swatch.h"
+#include "Trevane.h"
+#include "Twips.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using kit::ColorValue;
+using kit::ScriptedDialogs;
+
+using GreyMap = QMap<int, int>; // index -> grey level expected there
+
+namespace {
+
+ColorValue grey(int v)
+{
+    return kit::makeColor(v, v, v);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A RIFF palette as the track editor writes it, entry i = (i, 2i, 255 - i).
+QByteArray riffPalette()
+{
+    QByteArray out = QByteArray::fromHex("524946461404000050414C20646174610804000000030001");
+    for (int i = 0; i < 256; ++i)
+        out.append(char(i)).append(char(2 * i)).append(char(255 - i)).append('\0');
+    return out;
+}
+
+ColorValue riffColor(int i)
+{
+    return kit::makeColor(i, (2 * i) & 255, 255 - i);
+}
+
+} // namespace
+
+class TestTrevaneWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startUp();
+    void layout_data();
+    void layout();
+    void hoverReadout_data();
+    void hoverReadout();
+
+    void plainThenShiftClick();
+    void ctrlClickSetsDestinationStart();
+    void altClickCopiesOneColour();
+    void modifierSets_data();
+    void modifierSets();
+    void middleClickOnlyShowsReadout();
+    void rightClickEditsColour();
+    void windowClickClearsAllMarks();
+    void clickWithUnusableFrameText_data();
+    void clickWithUnusableFrameText();
+
+    void savedBytesAndLoadBack();
+    void coreReadsAndWritesTheSameFiles();
+    void foreignRiffRefused_data();
+    void foreignRiffRefused();
+    void shortFileChangesOnlyWhatItHolds();
+    void unreadableOrCancelledLoad();
+    void failedSaveIsReported();
+
+    void copy_data();
+    void copy();
+    void copyRefused_data();
+    void copyRefused();
+    void focusSelectsFirstThreeCharacters();
+
+private:
+    void click(int panel, int index, Qt::MouseButton button,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void expectOnlyMessage(const QString &title, const QString &text);
+    QString path(const QString &name) const { return dir_->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<Trevane> w;
+};
+
+void TestTrevaneWindow::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    w = std::make_unique<Trevane>(*dialogs_, dir_->path());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+}
+
+void TestTrevaneWindow::cleanup()
+{
+    if (dialogs_)
+        QCOMPARE(dialogs_->unexpected, 0);
+    w.reset();
+    dialogs_.reset();
+    dir_.reset();
+}
+
+void TestTrevaneWindow::click(int panel, int index, Qt::MouseButton button,
+                              Qt::KeyboardModifiers modifiers)
+{
+    QTest::mouseClick(w->swatch(panel, index), button, modifiers, QPoint(7, 7));
+}
+
+void TestTrevaneWindow::expectOnlyMessage(const QString &title, const QString &text)
+{
+    const auto messages = dialogs_->messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].title, title);
+    QCOMPARE(messages[0].text, text);
+}
+
+void TestTrevaneWindow::startUp()
+{
+    QCOMPARE(w->windowTitle(), QStringLiteral("Trevane"));
+    QVERIFY(!w->windowIcon().isNull());
+    for (QWidget *off : std::initializer_list<QWidget *>{
+             w->DrawPic1, w->GetPal1, w->DrawPic2, w->GetPal2, w->Picture1, w->Picture2,
+             w->Zoom1In, w->Zoom1Out, w->Zoom2In, w->Zoom2Out, w->SavePic1, w->SavePic2})
+        QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    for (QWidget *on : std::initializer_list<QWidget *>{
+             w->LoadPic1, w->LoadPic2, w->LoadPal1, w->SavePal1, w->LoadPal2, w->SavePal2, w->HSL,
+             w->RGB_Button, w->Frame1, w->CopyPal})
+        QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
+    QCOMPARE(w->swatchColor(1, 0), 0x000000u);
+    QCOMPARE(w->swatchColor(1, 255), 0xFFFFFFu);
+    QCOMPARE(w->swatchColor(2, 0), 0xFFFFFFu);
+    QCOMPARE(w->swatchColor(2, 255), 0x000000u);
+    QCOMPARE(w->swatchColor(2, 128), grey(127));
+    QCOMPARE(w->swatchColor(1, 77), grey(77));
+    QCOMPARE(w->DIndex1->text(), QStringLiteral("0"));
+    QCOMPARE(w->DIndex2->text(), QStringLiteral("0"));
+    QCOMPARE(w->Description1->text(), QStringLiteral("Description"));
+    QCOMPARE(w->Description2->text(), QStringLiteral("Description"));
+    QVERIFY(w->Palette1Name->text().isEmpty());
+    QVERIFY(w->Palette2Name->text().isEmpty());
+    const QStringList frame{w->CopyPal1->text(), w->CopyPal1From->text(), w->CopyPal1To->text(),
+                            w->CopyPal2->text(), w->CopyPal2From->text(), w->CopyPal2To->text()};
+    QCOMPARE(frame, (QStringList{"1", "0", "255", "2", "0", "255"}));
+    QCOMPARE(w->Label9->text(), QStringLiteral("Palette     Index   to  Index  "));
+    for (int p = 1; p <= 2; ++p)
+        for (int i = 0; i < 256; ++i)
+            QVERIFY(!w->swatchMarked(p, i));
+    QCOMPARE(w->swatch(1, 17)->objectName(), QStringLiteral("Pal1_17"));
+    QCOMPARE(w->swatch(2, 17)->accessibleName(), QStringLiteral("Palette 2 entry 17"));
+}
+
+void TestTrevaneWindow::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips"); // left, top, width, height
+    const auto row = [](const char *name, int l, int t, int wd, int h) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QRect(l, t, wd, h);
+    };
+    row("Picture1", 360, 60, 4860, 3660);
+    row("Picture2", 6720, 60, 4860, 3660);
+    row("Label1", 5280, 60, 675, 255);
+    row("LoadPic1", 5280, 360, 675, 255);
+    row("GetPal1", 5280, 660, 675, 255);
+    row("DrawPic1", 5280, 960, 675, 255);
+    row("SavePic1", 5280, 1260, 675, 255);
+    row("Zoom1In", 5280, 1560, 255, 255);
+    row("Zoom1Out", 5580, 1560, 255, 255);
+    row("Label3", 6000, 60, 675, 255);
+    row("LoadPic2", 6000, 360, 675, 255);
+    row("GetPal2", 6000, 660, 675, 255);
+    row("DrawPic2", 6000, 960, 675, 255);
+    row("SavePic2", 6000, 1260, 675, 255);
+    row("Zoom2In", 6120, 1560, 255, 255);
+    row("Zoom2Out", 6420, 1560, 255, 255);
+    row("Description1", 360, 3780, 5295, 255);
+    row("DIndex1", 360, 4080, 5295, 255);
+    row("Description2", 6300, 3780, 5295, 255);
+    row("DIndex2", 6300, 4080, 5295, 255);
+    row("Pal1_0", 360, 4380, 230, 230);
+    row("Pal1_17", 600, 4620, 230, 230);
+    row("Pal2_17", 8040, 4620, 230, 230);
+    row("Pal2_255", 7800 + 15 * 240, 4380 + 15 * 240, 230, 230);
+    row("Label2", 4320, 4560, 855, 255);
+    row("LoadPal1", 4440, 4860, 615, 255);
+    row("SavePal1", 4440, 5160, 615, 255);
+    row("HSL", 5700, 4860, 555, 255);
+    row("RGB_Button", 5700, 5160, 555, 255);
+    row("Label8", 6780, 4560, 855, 255);
+    row("LoadPal2", 6900, 4860, 615, 255);
+    row("SavePal2", 6900, 5160, 615, 255);
+    row("Frame1", 4380, 5520, 3135, 3015);
+    row("Palette1Name", 300, 8280, 3855, 255);
+    row("Palette2Name", 7740, 8280, 3855, 255);
+    // Inside the frame, relative to it.
+    row("Label7", 960, 240, 1335, 255);
+    row("Label9", 120, 480, 2895, 255);
+    row("CopyPal1", 600, 720, 495, 285);
+    row("CopyPal1From", 1320, 720, 495, 285);
+    row("CopyPal1To", 2040, 720, 495, 285);
+    row("Label10", 960, 1200, 1335, 255);
+    row("Label11", 120, 1440, 2895, 255);
+    row("CopyPal2", 600, 1680, 495, 285);
+    row("CopyPal2From", 1320, 1680, 495, 285);
+    row("CopyPal2To", 2040, 1680, 495, 285);
+    row("CopyPal", 1200, 2160, 735, 375);
+}
+
+void TestTrevaneWindow::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    auto *control = w->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(),
+             kit::twipsRect(twips.left(), twips.top(), twips.width(), twips.height()));
+}
+
+void TestTrevaneWindow::hoverReadout_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("readout");
+    QTest::newRow("5, first range") << 5 << " 5: 0-29 tarmac,oil,stones,posts,22-26 loose gravel";
+    QTest::newRow("29, end of first range") << 29 << " 29: 0-29 tarmac,oil,stones,posts,22-26 loose gravel";
+    QTest::newRow("30, start of grass") << 30 << " 30: 30-44 grass";
+    QTest::newRow("148, soft wall") << 148 << " 148: 148-151 * soft wall + 148=traffic sign border";
+    QTest::newRow("176, range of three") << 176 << " 176: 176-178 * boat,gate sign,lite top";
+    QTest::newRow("178, range of three") << 178 << " 178: 176-178 * boat,gate sign,lite top";
+    QTest::newRow("179, range of five") << 179 << " 179: 179-183 booth tops,stand edges";
+    QTest::newRow("192, range of 48") << 192 << " 192: 192-239 used for car colors at run time";
+    QTest::newRow("239, range of 48") << 239 << " 239: 192-239 used for car colors at run time";
+    QTest::newRow("255, last") << 255 << " 255: 248-255 sky background, water, cursor";
+}
+
+void TestTrevaneWindow::hoverReadout()
+{
+    QFETCH(int, index);
+    QFETCH(QString, readout);
+    QTest::mouseMove(w->swatch(1, index), QPoint(5, 5));
+    QTRY_COMPARE(w->DIndex1->text(), readout);
+    QCOMPARE(w->DIndex2->text(), QStringLiteral("0"));
+    QTest::mouseMove(w->swatch(2, index), QPoint(6, 6));
+    QTRY_COMPARE(w->DIndex2->text(), readout);
+    QCOMPARE(w->DIndex1->text(), readout); // keeps its last text
+    QCOMPARE(w->Description1->text(), QStringLiteral("Description"));
+}
+
+void TestTrevaneWindow::plainThenShiftClick()
+{
+    w->swatch(2, 30)->setMarked(true);
+    w->swatch(1, 3)->setMarked(true);
+    click(2, 10, Qt::LeftButton);
+    QCOMPARE(w->CopyPal1->text(), QStringLiteral("2"));
+    QCOMPARE(w->CopyPal1From->text(), QStringLiteral("10"));
+    QCOMPARE(w->CopyPal1To->text(), QStringLiteral("255"));
+    QCOMPARE(w->CopyPal2To->text(), QStringLiteral("245"));
+    for (int i = 0; i < 256; ++i)
+        QCOMPARE(w->swatchMarked(2, i), i == 10);
+    QVERIFY(w->swatchMarked(1, 3)); // the other panel keeps its marks
+    QCOMPARE(w->Description2->text(), QStringLiteral(" 10: 0-29 tarmac,oil,stones,posts,22-26 loose gravel"));
+
+    click(2, 4, Qt::LeftButton, Qt::ShiftModifier);
+    for (int i = 0; i < 256; ++i)
+        QCOMPARE(w->swatchMarked(2, i), i >= 4 && i <= 10);
+    QCOMPARE(w->CopyPal1To->text(), QStringLiteral("4"));
+    QCOMPARE(w->CopyPal2To->text(), QStringLiteral("6"));
+    QCOMPARE(w->CopyPal1->text(), QStringLiteral("2"));
+    QCOMPARE(w->Description2->text(), QStringLiteral(" 4: 0-29 tarmac,oil,stones,posts,22-26 loose gravel"));
+
+    // Shift-click on the other panel marks there, whatever the source panel says.
+    click(1, 12, Qt::LeftButton, Qt::ShiftModifier);
+    for (int i = 0; i < 256; ++i)
+        QCOMPARE(w->swatchMarked(1, i), i == 3 || (i >= 10 && i <= 12));
+    QCOMPARE(w->CopyPal1->text(), QStringLiteral("2"));
+    QCOMPARE(w->CopyPal2To->text(), QStringLiteral("2"));
+    QVERIFY(dialogs_->messages().isEmpty());
+}
+
+void TestTrevaneWindow::ctrlClickSetsDestinationStart()
+{
+    w->CopyPal1From->setText(QStringLiteral("20"));
+    w->CopyPal1To->setText(QStringLiteral("5"));
+    w->swatch(1, 1)->setMarked(true);
+    click(1, 100, Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(w->CopyPal2->text(), QStringLiteral("1"));
+    QCOMPARE(w->CopyPal2From->text(), QStringLiteral("100"));
+    QCOMPARE(w->CopyPal2To->text(), QStringLiteral("115"));
+    QVERIFY(w->swatchMarked(1, 100));
+    QVERIFY(w->swatchMarked(1, 1));
+    QCOMPARE(w->CopyPal1From->text(), QStringLiteral("20"));
+    QCOMPARE(w->Description1->text().left(6), QStringLiteral(" 100: "));
+}
+
+void TestTrevaneWindow::altClickCopiesOneColour()
+{
+    w->CopyPal1->setText(QStringLiteral("2"));
+    w->CopyPal1From->setText(QStringLiteral("30"));
+    const QString destEnd = w->CopyPal2To->text();
+    click(1, 7, Qt::LeftButton, Qt::AltModifier);
+    QCOMPARE(w->swatchColor(1, 7), grey(225)); // swatch 30 of panel 2
+    QVERIFY(w->swatchMarked(1, 7));
+    QCOMPARE(w->CopyPal2To->text(), destEnd); // not recomputed
+    QCOMPARE(w->Description1->text().left(4), QStringLiteral(" 7: "));
+
+    w->CopyPal1->setText(QStringLiteral("3"));
+    w->CopyPal1From->setText(QStringLiteral("40"));
+    click(1, 8, Qt::LeftButton, Qt::AltModifier);
+    QCOMPARE(w->swatchColor(1, 8), grey(8));
+    QVERIFY(w->swatchMarked(1, 8));
+    QVERIFY(w->swatchMarked(1, 7));
+    QVERIFY(dialogs_->messages().isEmpty());
+}
+
+void TestTrevaneWindow::modifierSets_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("none") << Qt::KeyboardModifiers();
+    QTest::newRow("Shift+Ctrl") << (Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::newRow("Shift+Alt") << (Qt::ShiftModifier | Qt::AltModifier);
+    QTest::newRow("Ctrl+Alt") << (Qt::ControlModifier | Qt::AltModifier);
+    QTest::newRow("Shift+Ctrl+Alt") << (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+}
+
+void TestTrevaneWindow::modifierSets()
+{
+    // Two or more keys: a plain click, starting a selection.
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    w->swatch(1, 50)->setMarked(true);
+    click(1, 60, Qt::LeftButton, modifiers);
+    QCOMPARE(w->CopyPal1->text(), QStringLiteral("1"));
+    QCOMPARE(w->CopyPal1From->text(), QStringLiteral("60"));
+    QCOMPARE(w->CopyPal2->text(), QStringLiteral("2"));
+    QCOMPARE(w->CopyPal2To->text(), QStringLiteral("195"));
+    QVERIFY(!w->swatchMarked(1, 50));
+    QVERIFY(w->swatchMarked(1, 60));
+    QCOMPARE(w->swatchColor(1, 60), grey(60));
+}
+
+void TestTrevaneWindow::middleClickOnlyShowsReadout()
+{
+    click(2, 200, Qt::MiddleButton, Qt::ShiftModifier);
+    QCOMPARE(w->Description2->text(), QStringLiteral(" 200: 192-239 used for car colors at run time"));
+    QVERIFY(!w->swatchMarked(2, 200));
+    QCOMPARE(w->CopyPal1From->text(), QStringLiteral("0"));
+    QCOMPARE(w->CopyPal2To->text(), QStringLiteral("255"));
+}
+
+void TestTrevaneWindow::rightClickEditsColour()
+{
+    w->swatch(1, 2)->setMarked(true);
+    dialogs_->answerColor(kit::makeColor(10, 20, 30));
+    click(1, 40, Qt::RightButton);
+    QCOMPARE(dialogs_->shown.size(), 1);
+    QCOMPARE(dialogs_->shown[0].kind, ScriptedDialogs::Kind::Color);
+    QCOMPARE(dialogs_->shown[0].initialColor, grey(40));
+    QVERIFY(dialogs_->shown[0].customPartOpen);
+    QCOMPARE(w->swatchColor(1, 40), kit::makeColor(10, 20, 30));
+    QVERIFY(w->swatchMarked(1, 40));
+    QVERIFY(w->swatchMarked(1, 2)); // panel 1 keeps its marks
+    QCOMPARE(w->Description1->text(), QStringLiteral(" 40: 30-44 grass"));
+
+    // Panel 2 clears its marks first; a cancel keeps the colour and the
+    // readout, but the mark stays.
+    w->swatch(2, 9)->setMarked(true);
+    dialogs_->answerColor(std::nullopt);
+    click(2, 41, Qt::RightButton, Qt::ControlModifier);
+    QCOMPARE(dialogs_->shown.last().initialColor, grey(214));
+    QCOMPARE(w->swatchColor(2, 41), grey(214));
+    QVERIFY(!w->swatchMarked(2, 9));
+    QVERIFY(w->swatchMarked(2, 41));
+    QCOMPARE(w->Description2->text(), QStringLiteral("Description"));
+    QCOMPARE(w->CopyPal1From->text(), QStringLiteral("0"));
+}
+
+void TestTrevaneWindow::windowClickClearsAllMarks()
+{
+    click(1, 5, Qt::LeftButton);
+    click(2, 6, Qt::LeftButton, Qt::ControlModifier);
+    const QStringList before{w->CopyPal1->text(), w->CopyPal1From->text(), w->CopyPal2From->text()};
+    // A click on a label is no click on the window.
+    QTest::mouseClick(w->Label2, Qt::LeftButton);
+    QVERIFY(w->swatchMarked(1, 5));
+    QTest::mouseClick(w.get(), Qt::LeftButton, {}, QPoint(5, 5));
+    for (int p = 1; p <= 2; ++p)
+        for (int i = 0; i < 256; ++i)
+            QVERIFY(!w->swatchMarked(p, i));
+    QCOMPARE((QStringList{w->CopyPal1->text(), w->CopyPal1From->text(), w->CopyPal2From->text()}),
+             before);
+}
+
+void TestTrevaneWindow::clickWithUnusableFrameText_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("shift-click, first index no number")
+        << "CopyPal1From" << "abc" << Qt::KeyboardModifiers(Qt::ShiftModifier)
+        << "The Copy From first index \"abc\" is not a number.";
+    QTest::newRow("shift-click, first index 256")
+        << "CopyPal1From" << "256" << Qt::KeyboardModifiers(Qt::ShiftModifier)
+        << "Index must be between 0 and 255";
+    QTest::newRow("alt-click, first index -1")
+        << "CopyPal1From" << "-1" << Qt::KeyboardModifiers(Qt::AltModifier)
+        << "Index must be between 0 and 255";
+    QTest::newRow("alt-click, panel empty")
+        << "CopyPal1" << "" << Qt::KeyboardModifiers(Qt::AltModifier)
+        << "The Copy From palette \"\" is not a number.";
+    QTest::newRow("plain click, destination start no number")
+        << "CopyPal2From" << "x1" << Qt::KeyboardModifiers()
+        << "The Copy To first index \"x1\" is not a number.";
+    QTest::newRow("ctrl-click, last index no number")
+        << "CopyPal1To" << "1,5" << Qt::KeyboardModifiers(Qt::ControlModifier)
+        << "The Copy From last index \"1,5\" is not a number.";
+}
+
+void TestTrevaneWindow::clickWithUnusableFrameText()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, message);
+    w->CopyPal1->setText(QStringLiteral("2"));
+    w->findChild<QLineEdit *>(box)->setText(text);
+    QStringList before;
+    for (auto *edit : w->Frame1->findChildren<QLineEdit *>())
+        before << edit->text();
+    click(1, 9, Qt::LeftButton, modifiers);
+    expectOnlyMessage(QStringLiteral("Error"), message);
+    QStringList after;
+    for (auto *edit : w->Frame1->findChildren<QLineEdit *>())
+        after << edit->text();
+    QCOMPARE(after, before);
+    QVERIFY(!w->swatchMarked(1, 9));
+    QCOMPARE(w->swatchColor(1, 9), grey(9));
+    QCOMPARE(w->Description1->text(), QStringLiteral("Description"));
+}
+
+void TestTrevaneWindow::savedBytesAndLoadBack()
+{
+    dialogs_->answerFile(path("one.pal"));
+    QTest::mouseClick(w->SavePal1, Qt::LeftButton);
+    QCOMPARE(dialogs_->shown[0].kind, ScriptedDialogs::Kind::SaveFile);
+    QCOMPARE(dialogs_->shown[0].request.defaultSuffix, QStringLiteral("pal"));
+    QVERIFY(dialogs_->shown[0].request.confirmOverwrite);
+    QCOMPARE(dialogs_->shown[0].request.filters[0].patterns, QStringList{"*.pal"});
+    QByteArray expected = QByteArray::fromHex("524946461404000050414C20646174610804000000030001");
+    for (int i = 0; i < 256; ++i)
+        expected.append(char(i)).append(char(i)).append(char(i)).append('\0');
+    QCOMPARE(fileBytes(path("one.pal")), expected);
+    QCOMPARE(w->Palette1Name->text(), QStringLiteral("one.pal"));
+
+    dialogs_->answerFile(path("two.pal"));
+    QTest::mouseClick(w->SavePal2, Qt::LeftButton);
+    const QByteArray two = fileBytes(path("two.pal"));
+    QCOMPARE(two.size(), 1048);
+    QCOMPARE(two.left(24), expected.left(24));
+    QCOMPARE(two.mid(24, 8).toHex(' '), QByteArray("ff ff ff 00 fe fe fe 00"));
+    QCOMPARE(two.right(4), QByteArray(4, '\0'));
+
+    // A longer file at the path is replaced whole.
+    writeFile(path("long.pal"), QByteArray(5000, 'x'));
+    dialogs_->answerFile(path("long.pal"));
+    QTest::mouseClick(w->SavePal1, Qt::LeftButton);
+    QCOMPARE(fileBytes(path("long.pal")), expected);
+
+    dialogs_->answerFile(path("one.pal"));
+    QTest::mouseClick(w->LoadPal2, Qt::LeftButton);
+    QCOMPARE(dialogs_->shown.last().kind, ScriptedDialogs::Kind::OpenFile);
+    for (int i = 0; i < 256; ++i)
+        QCOMPARE(w->swatchColor(2, i), grey(i));
+    QCOMPARE(w->Palette2Name->text(), QStringLiteral("one.pal"));
+    QVERIFY(dialogs_->messages().isEmpty());
+}
+
+void TestTrevaneWindow::coreReadsAndWritesTheSameFiles()
+{
+    for (int i = 0; i < 256; ++i)
+        w->setSwatchColor(1, i, riffColor(i));
+    dialogs_->answerFile(path("ours.pal"));
+    QTest::mouseClick(w->SavePal1, Qt::LeftButton);
+    const auto loaded = palfmt::loadPaletteFile(path("ours.pal"));
+    QVERIFY(loaded.ok());
+    QCOMPARE(loaded->kind, palfmt::SourceKind::Riff);
+    for (int i = 0; i < 256; ++i)
+        QCOMPARE(palfmt::colorOf(loaded->palette[size_t(i)]), riffColor(i));
+
+    palfmt::Palette palette;
+    for (int i = 0; i < 256; ++i)
+        palette[size_t(i)] = palfmt::Rgb{std::uint8_t(255 - i), std::uint8_t(i), 9};
+    QVERIFY(!palfmt::writePaletteFile(path("core.pal"), palette, palfmt::SaveFormat::Riff));
+    dialogs_->answerFile(path("core.pal"));
+    QTest::mouseClick(w->LoadPal2, Qt::LeftButton);
+    QVERIFY(dialogs_->messages().isEmpty());
+    for (int i = 0; i < 256; ++i)
+        QCOMPARE(w->swatchColor(2, i), kit::makeColor(255 - i, i, 9));
+}
+
+void TestTrevaneWindow::foreignRiffRefused_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("refused");
+    QByteArray lower = riffPalette();
+    lower.replace(0, 4, "riff");
+    QByteArray wave = riffPalette();
+    wave.replace(8, 8, "WAVEfmt ");
+    QByteArray count16 = riffPalette();
+    count16[22] = 16;
+    count16[23] = 0;
+    QByteArray count255 = riffPalette();
+    count255[22] = char(255);
+    count255[23] = 0;
+    QByteArray palLower = riffPalette();
+    palLower.replace(8, 8, "PAL Data");
+    QByteArray sizes = riffPalette();
+    sizes.replace(4, 4, QByteArray::fromHex("04040000"));
+    sizes.replace(16, 6, QByteArray::fromHex("040400000001"));
+    QTest::newRow("lower-case riff") << lower << true;
+    QTest::newRow("RIFF WAVE") << wave << true;
+    QTest::newRow("count 16") << count16 << true;
+    QTest::newRow("count 255") << count255 << true;
+    QTest::newRow("PAL Data, case differs") << palLower << true;
+    QTest::newRow("12-byte file") << riffPalette().left(12) << true;
+    QTest::newRow("other sizes and version load") << sizes << false;
+}
+
+void TestTrevaneWindow::foreignRiffRefused()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, refused);
+    writeFile(path("foreign.pal"), file);
+    dialogs_->answerFile(path("foreign.pal"));
+    QTest::mouseClick(w->LoadPal1, Qt::LeftButton);
+    QCOMPARE(w->Palette1Name->text(), QStringLiteral("foreign.pal"));
+    if (refused) {
+        expectOnlyMessage(QStringLiteral("Trevane"), QStringLiteral("Not a compatible palette."));
+        for (int i = 0; i < 256; ++i)
+            QCOMPARE(w->swatchColor(1, i), grey(i));
+    } else {
+        QVERIFY(dialogs_->messages().isEmpty());
+        for (int i = 0; i < 256; ++i)
+            QCOMPARE(w->swatchColor(1, i), riffColor(i));
+    }
+}
+
+void TestTrevaneWindow::shortFileChangesOnlyWhatItHolds()
+{
+    // Ten whole entries and the red and green of an eleventh.
+    writeFile(path("short.pal"), riffPalette().left(24 + 4 * 10 + 2));
+    dialogs_->answerFile(path("short.pal"));
+    QTest::mouseClick(w->LoadPal2, Qt::LeftButton);
+    QVERIFY(dialogs_->messages().isEmpty());
+    for (int i = 0; i < 256; ++i)
+        QCOMPARE(w->swatchColor(2, i), i < 10 ? riffColor(i) : grey(255 - i));
+}
+
+void TestTrevaneWindow::unreadableOrCancelledLoad()
+{
+    w->Palette1Name->setText(QStringLiteral("before.pal"));
+    dialogs_->answerFile(std::nullopt);
+    QTest::mouseClick(w->LoadPal1, Qt::LeftButton);
+    QCOMPARE(w->Palette1Name->text(), QStringLiteral("before.pal"));
+    QVERIFY(dialogs_->messages().isEmpty());
+
+    dialogs_->answerFile(path("missing.pal"));
+    QTest::mouseClick(w->LoadPal1, Qt::LeftButton);
+    const auto messages = dialogs_->messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].title, QStringLiteral("Trevane"));
+    QVERIFY(messages[0].text.contains(QStringLiteral("missing.pal")));
+    for (int i = 0; i < 256; ++i)
+        QCOMPARE(w->swatchColor(1, i), grey(i));
+}
+
+void TestTrevaneWindow::failedSaveIsReported()
+{
+    // A folder that does not exist, and a folder standing where the file would.
+    const QString nowhere = path("no/such/folder/x.pal");
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("taken.pal/inside")));
+    for (const QString &target : {nowhere, path("taken.pal")}) {
+        dialogs_->clear();
+        dialogs_->answerFile(target);
+        QTest::mouseClick(w->SavePal1, Qt::LeftButton);
+        const auto messages = dialogs_->messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].title, QStringLiteral("Trevane"));
+        QVERIFY2(messages[0].text.contains(QDir::toNativeSeparators(target)), qPrintable(messages[0].text));
+        QVERIFY(messages[0].text.contains(QStringLiteral("cannot be written: ")));
+        QVERIFY(w->Palette1Name->text().isEmpty());
+    }
+    QVERIFY(QFileInfo(path("taken.pal/inside")).isDir());
+}
+
+void TestTrevaneWindow::copy_data()
+{
+    QTest::addColumn<QStringList>("frame"); // the six boxes
+    QTest::addColumn<int>("destPanel");
+    QTest::addColumn<GreyMap>("changed"); // entries of the destination that change
+    GreyMap all;
+    for (int i = 0; i < 256; ++i)
+        all[i] = i;
+    QTest::newRow("defaults: panel 2 becomes panel 1")
+        << QStringList{"1", "0", "255", "2", "0", "255"} << 2 << all;
+    GreyMap reversed;
+    for (int k = 0; k <= 10; ++k)
+        reversed[30 - k] = 10 + k;
+    QTest::newRow("reversed: 10..20 onto 30 down to 20")
+        << QStringList{"1", "10", "20", "1", "30", "20"} << 1 << reversed;
+    QTest::newRow("single entry, panel 2 to panel 1")
+        << QStringList{"2", "5", "5", "1", "200", "200"} << 1 << GreyMap{{200, 250}};
+    GreyMap overlap;
+    for (int i = 5; i <= 15; ++i)
+        overlap[i] = (i - 5) % 5;
+    QTest::newRow("overlap 0..10 onto 5..15 repeats 0..4")
+        << QStringList{"1", "0", "10", "1", "5", "15"} << 1 << overlap;
+    QTest::newRow("short destination still takes four")
+        << QStringList{"1", "0", "3", "2", "100", "100"} << 2
+        << GreyMap{{100, 0}, {101, 1}, {102, 2}, {103, 3}};
+    QTest::newRow("source downwards, destination upwards")
+        << QStringList{"1", "3", "1", "2", "0", "9"} << 2 << GreyMap{{0, 3}, {1, 2}, {2, 1}};
+    QTest::newRow("fractions and blanks round to the nearest index")
+        << QStringList{" 1 ", "2.4", "3.6", "2", "9.5", "12"} << 2
+        << GreyMap{{10, 2}, {11, 3}, {12, 4}};
+    QTest::newRow("run ending exactly at 255")
+        << QStringList{"1", "0", "5", "2", "250", "255"} << 2
+        << GreyMap{{250, 0}, {251, 1}, {252, 2}, {253, 3}, {254, 4}, {255, 5}};
+}
+
+void TestTrevaneWindow::copy()
+{
+    QFETCH(QStringList, frame);
+    QFETCH(int, destPanel);
+    QFETCH(GreyMap, changed);
+    // Panel 2 starts as the reverse ramp; panel 1 as the ramp.
+    const QList<CopyFrameEdit *> boxes{w->CopyPal1, w->CopyPal1From, w->CopyPal1To,
+                                       w->CopyPal2, w->CopyPal2From, w->CopyPal2To};
+    for (int i = 0; i < 6; ++i)
+        boxes[i]->setText(frame[i]);
+    w->swatch(1, 0)->setMarked(true);
+    QTest::mouseClick(w->CopyPal, Qt::LeftButton);
+    QVERIFY(dialogs_->messages().isEmpty());
+    for (int i = 0; i < 256; ++i) {
+        const ColorValue before = destPanel == 1 ? grey(i) : grey(255 - i);
+        QCOMPARE(w->swatchColor(destPanel, i), changed.contains(i) ? grey(changed[i]) : before);
+        const int other = 3 - destPanel;
+        QCOMPARE(w->swatchColor(other, i), other == 1 ? grey(i) : grey(255 - i));
+    }
+    QVERIFY(w->swatchMarked(1, 0));
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(boxes[i]->text(), frame[i]);
+}
+
+void TestTrevaneWindow::copyRefused_data()
+{
+    QTest::addColumn<QStringList>("frame");
+    QTest::addColumn<QString>("message"); // empty: silently nothing
+    QTest::newRow("source panel 0") << QStringList{"0", "0", "255", "2", "0", "255"}
+                                    << "Palette must be 1 or 2";
+    QTest::newRow("destination panel 3") << QStringList{"1", "0", "255", "3", "0", "255"}
+                                         << "Palette must be 1 or 2";
+    QTest::newRow("CopyPal2To 256") << QStringList{"1", "0", "255", "2", "0", "256"}
+                                    << "Index must be between 0 and 255";
+    QTest::newRow("CopyPal1From -0.4") << QStringList{"1", "-0.4", "5", "2", "0", "5"}
+                                       << "Index must be between 0 and 255";
+    QTest::newRow("source panel 1.5, silently")
+        << QStringList{"1.5", "0", "255", "2", "0", "255"} << QString();
+    QTest::newRow("no number") << QStringList{"1", "0", "ten", "2", "0", "255"}
+                               << "The Copy From last index \"ten\" is not a number.";
+    QTest::newRow("destination run past 255")
+        << QStringList{"1", "0", "255", "2", "10", "265"}
+        << "Index must be between 0 and 255";
+    QTest::newRow("destination start 10 for 256 entries")
+        << QStringList{"1", "0", "255", "2", "10", "20"}
+        << "The copy of 256 entries from index 10 would end at index 265, outside 0 to 255. "
+           "Nothing was copied.";
+    QTest::newRow("destination run below 0")
+        << QStringList{"1", "0", "5", "2", "3", "0"}
+        << "The copy of 6 entries from index 3 would end at index -2, outside 0 to 255. "
+           "Nothing was copied.";
+}
+
+void TestTrevaneWindow::copyRefused()
+{
+    QFETCH(QStringList, frame);
+    QFETCH(QString, message);
+    const QList<CopyFrameEdit *> boxes{w->CopyPal1, w->CopyPal1From, w->CopyPal1To,
+                                       w->CopyPal2, w->CopyPal2From, w->CopyPal2To};
+    for (int i = 0; i < 6; ++i)
+        boxes[i]->setText(frame[i]);
+    QTest::mouseClick(w->CopyPal, Qt::LeftButton);
+    if (message.isEmpty())
+        QVERIFY(dialogs_->messages().isEmpty());
+    else
+        expectOnlyMessage(QStringLiteral("Error"), message);
+    for (int i = 0; i < 256; ++i) {
+        QCOMPARE(w->swatchColor(1, i), grey(i));
+        QCOMPARE(w->swatchColor(2, i), grey(255 - i));
+    }
+}
+
+void TestTrevaneWindow::focusSelectsFirstThreeCharacters()
+{
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QTest::mouseClick(w->CopyPal1To, Qt::LeftButton, {}, QPoint(3, 5));
+    QVERIFY(w->CopyPal1To->hasFocus());
+    QCOMPARE(w->CopyPal1To->selectedText(), QStringLiteral("255"));
+    QTest::keyClicks(w->CopyPal1To, QStringLiteral("17"));
+    QCOMPARE(w->CopyPal1To->text(), QStringLiteral("17"));
+
+    w->CopyPal2From->setText(QStringLiteral("12345"));
+    w->CopyPal2From->setFocus(Qt::TabFocusReason);
+    QCOMPARE(w->CopyPal2From->selectedText(), QStringLiteral("123"));
+    QTest::keyClicks(w->CopyPal2From, QStringLiteral("9"));
+    QCOMPARE(w->CopyPal2From->text(), QStringLiteral("945"));
+}
+
+QTEST_MAIN(TestTrevaneWindow)
+#include "tst_trevane_window.moc"
