@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+namespace mosswick {
+
+inline constexpr int VersionMajor = 1;
+inline constexpr int VersionMinor = 3;
+inline constexpr int VersionRevision = 0;
+
+// The program title, used as window caption, About title and message title.
+[[nodiscard]] QString programTitle();
+// "Version 1.3.0" from the three version numbers.
+[[nodiscard]] QString versionText(int major, int minor, int revision);
+// The program's icon, embedded in its resources.
+[[nodiscard]] QIcon programIcon();
+
+} // namespace mosswick
