@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QIcon>
 #include <QString>
 
@@ -13,6 +14,9 @@ inline constexpr int VersionRevision = 0;
 [[nodiscard]] QString programTitle();
 // "Version 1.3.0" from the three version numbers.
 [[nodiscard]] QString versionText(int major, int minor, int revision);
+// The font of the windows: MS Sans Serif 8.25 where it is installed, else
+// Arial or the face that fontconfig offers in its place (a metric twin).
+[[nodiscard]] QFont formFont();
 // The program's icon, embedded in its resources.
 [[nodiscard]] QIcon programIcon();
 

@@ -26,10 +26,7 @@ frmAbout::frmAbout(QWidget *parent)
     setObjectName(QStringLiteral("frmAbout"));
     setModal(false);
     setSizeGripEnabled(false);
-    QFont formFont(QStringLiteral("MS Sans Serif"));
-    formFont.setStyleHint(QFont::SansSerif);
-    formFont.setPointSizeF(8.25);
-    setFont(formFont);
+    setFont(formFont());
 
     picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));

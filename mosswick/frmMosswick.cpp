@@ -105,10 +105,7 @@ frmMosswick::frmMosswick(kit::Dialogs &dialogs, QWidget *parent)
     setWindowTitle(programTitle());
     setWindowIcon(programIcon());
     setMouseTracking(true);
-    QFont formFont(QStringLiteral("MS Sans Serif"));
-    formFont.setStyleHint(QFont::SansSerif);
-    formFont.setPointSizeF(8.25);
-    setFont(formFont);
+    setFont(formFont());
 
     for (int i = 0; i < palfmt::PaletteSize; ++i) {
         auto *swatch = new Swatch(i, this);
