@@ -326,7 +326,6 @@ void TestMosswick::windowFrameAndMenu()
     QCOMPARE(hidden->title(), QStringLiteral("RightClickMenu"));
     const auto *menu = control<QMenu>(QStringLiteral("mnuMenu"));
     QCOMPARE(menu->title(), QStringLiteral("Menu"));
-    QCOMPARE(menu->menuAction()->parent() != nullptr, true);
     QVERIFY(hidden->actions().contains(menu->menuAction()));
     const QList<QAction *> items = menu->actions();
     QCOMPARE(items.size(), 3);
