@@ -1,0 +1,65 @@
+#include "Swatch.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace mosswick {
+
+Swatch::Swatch(int index, QWidget *parent) : QWidget(parent), index_(index)
+{
+    setObjectName(QStringLiteral("Picture1_%1").arg(index));
+    setAccessibleName(QStringLiteral("Palette entry %1").arg(index));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Swatch::setColor(kit::ColorValue color)
+{
+    if (color == color_)
+        return;
+    color_ = color;
+    update();
+}
+
+void Swatch::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgb(kit::toQRgb(color_)));
+    // A one-pixel edge; neighbours overlap by one pixel, so the edges form a
+    // grid of single lines between the colours.
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void Swatch::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        leftPressed_ = true;
+    emit mouseDown(index_, event->button(), event->globalPosition().toPoint());
+}
+
+void Swatch::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !leftPressed_)
+        return;
+    leftPressed_ = false;
+    if (rect().contains(event->position().toPoint()))
+        emit clicked(index_);
+}
+
+void Swatch::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    // The first click of the pair has already been reported; the release
+    // that ends this one is no click of its own.
+    leftPressed_ = false;
+    emit doubleClicked(index_);
+}
+
+void Swatch::mouseMoveEvent(QMouseEvent *)
+{
+    emit mouseMoved(index_);
+}
+
+} // namespace mosswick

@@ -1,0 +1,900 @@
+// Widget tests of the converter window, driven with QTest pointer and key
+// events on the offscreen platform; dialogs are answered by ScriptedDialogs.
+#include "ScriptedDialogs.h"
+#include "Swatch.h"
+#include "Twips.h"
+#include "frmAbout.h"
+#include "frmMosswick.h"
+
+#include "PaletteTypes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using kit::ColorValue;
+using kit::ScriptedDialogs;
+using mosswick::frmMosswick;
+using mosswick::Swatch;
+using palfmt::Palette;
+
+Q_DECLARE_METATYPE(Palette)
+
+namespace {
+
+// A palette in which neighbouring entries and the three components differ.
+Palette testPalette()
+{
+    Palette p;
+    for (int i = 0; i < 256; ++i)
+        p[i] = {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t((i * 7 + 3) & 255)};
+    return p;
+}
+
+Palette greyRamp()
+{
+    Palette p;
+    for (int i = 0; i < 256; ++i)
+        p[i] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
+    return p;
+}
+
+// The file layouts, written out here independently of the writer under test.
+QByteArray rgbTriples(const Palette &p)
+{
+    QByteArray out;
+    for (const auto &e : p)
+        out.append(char(e.red)).append(char(e.green)).append(char(e.blue));
+    return out;
+}
+
+QByteArray rgbQuads(const Palette &p)
+{
+    QByteArray out;
+    for (const auto &e : p)
+        out.append(char(e.red)).append(char(e.green)).append(char(e.blue)).append('\0');
+    return out;
+}
+
+QByteArray jascText(const Palette &p)
+{
+    QByteArray out("JASC-PAL\r\n0100\r\n256\r\n");
+    for (const auto &e : p)
+        out += QByteArray::number(e.red) + ' ' + QByteArray::number(e.green) + ' '
+            + QByteArray::number(e.blue) + "\r\n";
+    return out;
+}
+
+QByteArray riffPalette(const Palette &p)
+{
+    return QByteArray::fromHex("52494646 10040000 50414C20 64617461 04040000 0003 0001")
+        + rgbQuads(p);
+}
+
+QByteArray bitmapWithTable(const Palette &p)
+{
+    QByteArray out("BM");
+    out.append(52, '\x01'); // header fields, never looked at
+    for (const auto &e : p)
+        out.append(char(e.blue)).append(char(e.green)).append(char(e.red)).append('\0');
+    out.append(16, '\x07'); // pixel data
+    return out;
+}
+
+QByteArray gifWithTable(const Palette &p)
+{
+    return QByteArray("GIF89a") + QByteArray(7, '\x02') + rgbTriples(p) + QByteArray(";");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestMosswick : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void layout_data();
+    void layout();
+    void windowFrameAndMenu();
+    void startState();
+    void hoverReadout_data();
+    void hoverReadout();
+    void firstClickFreezesReadout();
+    void backgroundClick();
+    void rightPressSelectsEvenWhenMenuDismissed();
+    void menuItemsActOnSelection();
+    void pasteBeforeCopyPaintsBlack();
+    void nothingSelectedDoesNothing();
+    void shortcutsWorkWithMenuClosed();
+    void editColor_data();
+    void editColor();
+    void copySurvivesLoad();
+    void loadWhileSelected();
+    void loadEachKind_data();
+    void loadEachKind();
+    void loadDialogRequest();
+    void loadFailuresAreSilent_data();
+    void loadFailuresAreSilent();
+    void saveWithoutFormat();
+    void saveEachFormat_data();
+    void saveEachFormat();
+    void saveDialogAndCancel();
+    void saveReplacesLongerFile();
+    void roundTrip_data();
+    void roundTrip();
+    void failedSaveIsReported_data();
+    void failedSaveIsReported();
+    void aboutBox();
+
+private:
+    template <typename T>
+    T *control(const QString &name) const
+    {
+        T *found = window->findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    Swatch *swatch(int i) const { return control<Swatch>(QStringLiteral("Picture1_%1").arg(i)); }
+    QStringList readout() const;
+    Palette grid() const;
+    void hover(int i) const { QTest::mouseMove(swatch(i), swatch(i)->rect().center()); }
+    void click(int i) const
+    {
+        QTest::mouseClick(swatch(i), Qt::LeftButton, {}, swatch(i)->rect().center());
+    }
+    // Through the window, so that the platform's whole sequence arrives:
+    // press, release, press, double click, release.
+    void doubleClick(int i) const
+    {
+        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                           swatch(i)->mapTo(window.get(), swatch(i)->rect().center()));
+    }
+    // A right press and its release, as the platform delivers them: the
+    // release goes to the popup menu that the press opened.
+    void rightPress(int i) const
+    {
+        const QPoint at = swatch(i)->mapTo(window.get(), swatch(i)->rect().center());
+        QTest::mousePress(window->windowHandle(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(window->windowHandle(), Qt::RightButton, {}, at);
+    }
+    // A point of the client area that no control covers: between grid and Frame1.
+    QPoint background() const { return kit::twipsRect(4000, 1500, 0, 0).topLeft(); }
+    void moveToBackground() const { QTest::mouseMove(window.get(), background()); }
+    void clickBackground() const
+    {
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, background());
+    }
+    void press(const QString &button) const
+    {
+        QTest::mouseClick(control<QAbstractButton>(button), Qt::LeftButton);
+    }
+    void load(const QString &path);
+    bool markerFrames(int i) const;
+    bool markerHidden() const;
+
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<frmMosswick> window;
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestMosswick::init()
+{
+    dialogs = std::make_unique<ScriptedDialogs>();
+    window = std::make_unique<frmMosswick>(*dialogs);
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    // The pointer starts outside the window, so that every hover is a move.
+    QCursor::setPos(window->frameGeometry().topLeft() - QPoint(20, 20));
+    QCoreApplication::processEvents();
+}
+
+void TestMosswick::cleanup()
+{
+    window.reset();
+    QCOMPARE(dialogs->unexpected, 0);
+    dialogs.reset();
+    dir.reset();
+}
+
+QStringList TestMosswick::readout() const
+{
+    QStringList texts;
+    for (const char *name : {"lblRed", "lblGreen", "lblBlue", "lblIndex", "lblHex"})
+        texts << control<QLabel>(QLatin1String(name))->text();
+    return texts;
+}
+
+Palette TestMosswick::grid() const
+{
+    Palette p;
+    for (int i = 0; i < 256; ++i)
+        p[i] = palfmt::rgbOf(swatch(i)->color());
+    return p;
+}
+
+void TestMosswick::load(const QString &path)
+{
+    dialogs->answerFile(path);
+    press(QStringLiteral("cmdLoad"));
+}
+
+bool TestMosswick::markerFrames(int i) const
+{
+    const QWidget *marker = control<QWidget>(QStringLiteral("Shape1"));
+    const QRect s = swatch(i)->geometry();
+    const QRect m = marker->geometry();
+    // One pixel beyond the swatch's top left, reaching to its bottom right edge.
+    return marker->isVisible() && m.topLeft() == s.topLeft() - QPoint(1, 1)
+        && m.right() >= s.right() && m.bottom() >= s.bottom() && m.right() <= s.right() + 1
+        && m.bottom() <= s.bottom() + 1
+        // and it stands in front of the swatches
+        && window->children().indexOf(marker) > window->children().indexOf(swatch(i));
+}
+
+bool TestMosswick::markerHidden() const
+{
+    const QWidget *marker = control<QWidget>(QStringLiteral("Shape1"));
+    return !window->rect().intersects(marker->geometry());
+}
+
+void TestMosswick::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("swatch 0 top left") << "Picture1_0" << QRect(120, 120, 255, 255) << "";
+    QTest::newRow("swatch 15 top right") << "Picture1_15" << QRect(3720, 120, 255, 255) << "";
+    QTest::newRow("swatch 17") << "Picture1_17" << QRect(360, 360, 255, 255) << "";
+    QTest::newRow("swatch 255 bottom right") << "Picture1_255" << QRect(3720, 3720, 255, 255) << "";
+    QTest::newRow("Frame1") << "Frame1" << QRect(4080, 120, 1455, 1815) << " Color Info";
+    QTest::newRow("cmdCopy") << "cmdCopy" << QRect(4080, 2040, 1455, 375) << "&Copy Color";
+    QTest::newRow("cmdPaste") << "cmdPaste" << QRect(4080, 2400, 1455, 375) << "&Paste Color";
+    QTest::newRow("Frame2") << "Frame2" << QRect(120, 4080, 3855, 1335) << " Save format: ";
+    QTest::newRow("cmdLoad") << "cmdLoad" << QRect(4080, 4200, 1455, 375) << "&Load Palette";
+    QTest::newRow("cmdSaveAs") << "cmdSaveAs" << QRect(4080, 4560, 1455, 375) << "&Save Palette";
+    QTest::newRow("Command1") << "Command1" << QRect(4080, 5040, 1455, 375) << "&About";
+    QTest::newRow("Shape1 out of view") << "Shape1" << QRect(5880, 7200, 275, 275) << "";
+}
+
+void TestMosswick::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QFETCH(QString, caption);
+    const QWidget *widget = control<QWidget>(name);
+    QCOMPARE(widget->parentWidget(), window.get());
+    QCOMPARE(widget->geometry(), kit::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    if (auto *button = qobject_cast<const QAbstractButton *>(widget))
+        QCOMPARE(button->text(), caption);
+    if (auto *frame = qobject_cast<const QGroupBox *>(widget))
+        QCOMPARE(frame->title(), caption);
+}
+
+void TestMosswick::windowFrameAndMenu()
+{
+    QCOMPARE(window->windowTitle(), QStringLiteral("Mosswick"));
+    QVERIFY(!window->windowIcon().isNull());
+    // Fixed: without a window manager frame the client is the whole outer size.
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QCOMPARE(window->frameGeometry().size(), kit::twipsSize(5700, 5880));
+    const Qt::WindowFlags flags = window->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+
+    // The option buttons stand one under the other in their frame.
+    const QStringList options{"JASC", "MS", "SC", "SC2"};
+    const QStringList captions{"JASC (Paintshop Pro)", "RIFF (Microsoft)", "StarCraft (Animation)",
+                               "StarCraft (Tileset) - WPE Files"};
+    int previousTop = -1;
+    for (int k = 0; k < options.size(); ++k) {
+        const auto *option = control<QRadioButton>(options[k]);
+        QCOMPARE(option->parentWidget(), control<QWidget>(QStringLiteral("Frame2")));
+        QCOMPARE(option->text(), captions[k]);
+        QVERIFY(option->y() > previousTop);
+        QVERIFY(option->parentWidget()->rect().contains(option->geometry()));
+        previousTop = option->geometry().bottom();
+    }
+
+    const auto *hidden = control<QMenu>(QStringLiteral("mnuRightClick"));
+    QCOMPARE(hidden->title(), QStringLiteral("RightClickMenu"));
+    const auto *menu = control<QMenu>(QStringLiteral("mnuMenu"));
+    QCOMPARE(menu->title(), QStringLiteral("Menu"));
+    QVERIFY(hidden->actions().contains(menu->menuAction()));
+    const QList<QAction *> items = menu->actions();
+    QCOMPARE(items.size(), 3);
+    const QStringList names{"mnuEdit", "mnuCopy", "mnuPaste"};
+    const QStringList texts{"&Edit Color", "&Copy Color", "&Paste Color"};
+    const QStringList keys{"Ctrl+E", "Ctrl+C", "Ctrl+V"};
+    for (int k = 0; k < 3; ++k) {
+        QCOMPARE(items[k]->objectName(), names[k]);
+        QCOMPARE(items[k]->text(), texts[k]);
+        QCOMPARE(items[k]->shortcut().toString(), keys[k]);
+    }
+}
+
+void TestMosswick::startState()
+{
+    QCOMPARE(readout(), QStringList(5, QString()));
+    QCOMPARE(grid(), greyRamp());
+    QCOMPARE(window->saveFormat(), QString());
+    for (const char *name : {"JASC", "MS", "SC", "SC2"})
+        QVERIFY(!control<QRadioButton>(QLatin1String(name))->isChecked());
+    QCOMPARE(window->selectionLocked(), qint16(0));
+    QCOMPARE(window->selectedIndex(), qint16(-1));
+    QCOMPARE(window->copiedColor(), ColorValue(0));
+    QVERIFY(markerHidden());
+}
+
+void TestMosswick::hoverReadout_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("swatch 128") << 128 << QStringList{"128", "128", "128", "128", "808080"};
+    QTest::newRow("swatch 255") << 255 << QStringList{"255", "255", "255", "255", "FFFFFF"};
+    QTest::newRow("swatch 0") << 0 << QStringList{"0", "0", "0", "0", "000000"};
+    QTest::newRow("swatch 10") << 10 << QStringList{"10", "10", "10", "10", "0A0A0A"};
+}
+
+void TestMosswick::hoverReadout()
+{
+    QFETCH(int, index);
+    QFETCH(QStringList, expected);
+    hover(index);
+    QCOMPARE(readout(), expected);
+    // Over a frame the readout stays; over the bare background it is cleared.
+    QTest::mouseMove(control<QWidget>(QStringLiteral("lblRedLabel")), QPoint(2, 2));
+    QCOMPARE(readout(), expected);
+    moveToBackground();
+    QCOMPARE(readout(), QStringList(5, QString()));
+}
+
+void TestMosswick::firstClickFreezesReadout()
+{
+    hover(10);
+    click(10);
+    QCOMPARE(window->selectionLocked(), qint16(-1));
+    QCOMPARE(window->selectedIndex(), qint16(10));
+    QVERIFY(markerFrames(10));
+    const QStringList frozen{"10", "10", "10", "10", "0A0A0A"};
+    hover(20);
+    QCOMPARE(readout(), frozen);
+    moveToBackground();
+    QCOMPARE(readout(), frozen);
+    click(20);
+    QCOMPARE(readout(), (QStringList{"20", "20", "20", "20", "141414"}));
+    QCOMPARE(window->selectedIndex(), qint16(20));
+    QVERIFY(markerFrames(20));
+}
+
+void TestMosswick::backgroundClick()
+{
+    // Nothing selected: nothing changes, the labels keep what they show.
+    hover(7);
+    clickBackground();
+    QCOMPARE(window->selectionLocked(), qint16(0));
+    QCOMPARE(window->selectedIndex(), qint16(-1));
+    QVERIFY(markerHidden());
+
+    hover(30);
+    click(30);
+    clickBackground();
+    QCOMPARE(window->selectionLocked(), qint16(0));
+    QCOMPARE(window->selectedIndex(), qint16(-1));
+    QVERIFY(markerHidden());
+    // A click over a frame is no background click.
+    click(31);
+    QTest::mouseClick(control<QWidget>(QStringLiteral("Frame2")), Qt::LeftButton, {}, QPoint(4, 4));
+    QCOMPARE(window->selectedIndex(), qint16(31));
+    clickBackground();
+    // The labels keep their text until the pointer moves, and a first click
+    // leaves them as they are.
+    QCOMPARE(readout().at(3), QStringLiteral("30"));
+    click(50);
+    QCOMPARE(readout().at(3), QStringLiteral("30"));
+    QCOMPARE(window->selectedIndex(), qint16(50));
+    clickBackground();
+    // The readout follows the pointer again.
+    hover(40);
+    QCOMPARE(readout().at(3), QStringLiteral("40"));
+}
+
+void TestMosswick::rightPressSelectsEvenWhenMenuDismissed()
+{
+    hover(50);
+    rightPress(50);
+    auto *menu = control<QMenu>(QStringLiteral("mnuMenu"));
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(window->selectionLocked(), qint16(-1));
+    QCOMPARE(window->selectedIndex(), qint16(50));
+    QVERIFY(markerFrames(50));
+    QCOMPARE(grid(), greyRamp());
+    // Other buttons do nothing.
+    QTest::mousePress(swatch(60), Qt::MiddleButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(swatch(60), Qt::MiddleButton, {}, QPoint(3, 3));
+    QCOMPARE(window->selectedIndex(), qint16(50));
+    QVERIFY(!menu->isVisible());
+}
+
+void TestMosswick::menuItemsActOnSelection()
+{
+    auto *menu = control<QMenu>(QStringLiteral("mnuMenu"));
+    rightPress(20);
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_C); // the item's access key
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(window->copiedColor(), palfmt::GetColor(20, 20, 20));
+
+    rightPress(21);
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_P);
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(swatch(21)->color(), palfmt::GetColor(20, 20, 20));
+    QCOMPARE(readout(), (QStringList{"20", "20", "20", "21", "141414"}));
+
+    dialogs->answerColor(palfmt::GetColor(1, 2, 3));
+    rightPress(22);
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_E);
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(dialogs->shown.size(), 1);
+    QCOMPARE(dialogs->shown[0].initialColor, palfmt::GetColor(22, 22, 22));
+    QCOMPARE(swatch(22)->color(), palfmt::GetColor(1, 2, 3));
+}
+
+void TestMosswick::pasteBeforeCopyPaintsBlack()
+{
+    hover(200);
+    click(200);
+    press(QStringLiteral("cmdPaste"));
+    QCOMPARE(swatch(200)->color(), ColorValue(0));
+    QCOMPARE(readout(), (QStringList{"0", "0", "0", "200", "000000"}));
+    QVERIFY(markerFrames(200));
+    Palette expected = greyRamp();
+    expected[200] = {0, 0, 0};
+    QCOMPARE(grid(), expected);
+}
+
+void TestMosswick::nothingSelectedDoesNothing()
+{
+    press(QStringLiteral("cmdCopy"));
+    press(QStringLiteral("cmdPaste"));
+    for (int key : {Qt::Key_C, Qt::Key_V, Qt::Key_E})
+        QTest::keyClick(window.get(), Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(window->copiedColor(), ColorValue(0));
+    QCOMPARE(grid(), greyRamp());
+    QVERIFY(dialogs->shown.isEmpty());
+    // After a background click releases a selection, the same holds.
+    click(90);
+    clickBackground();
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(window->copiedColor(), ColorValue(0));
+}
+
+void TestMosswick::shortcutsWorkWithMenuClosed()
+{
+    click(100);
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(window->copiedColor(), palfmt::GetColor(100, 100, 100));
+    click(101);
+    QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(swatch(101)->color(), palfmt::GetColor(100, 100, 100));
+    dialogs->answerColor(std::nullopt);
+    QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(dialogs->shown.size(), 1);
+    QCOMPARE(dialogs->shown[0].kind, ScriptedDialogs::Kind::Color);
+    QCOMPARE(dialogs->shown[0].initialColor, palfmt::GetColor(100, 100, 100));
+}
+
+void TestMosswick::editColor_data()
+{
+    QTest::addColumn<std::optional<ColorValue>>("answer");
+    QTest::newRow("colour chosen") << std::optional<ColorValue>(palfmt::GetColor(10, 0, 255));
+    QTest::newRow("dialog cancelled") << std::optional<ColorValue>();
+}
+
+void TestMosswick::editColor()
+{
+    QFETCH(std::optional<ColorValue>, answer);
+    dialogs->answerColor(answer);
+    hover(40);
+    doubleClick(40);
+    QCOMPARE(dialogs->shown.size(), 1);
+    QCOMPARE(dialogs->shown[0].initialColor, palfmt::GetColor(40, 40, 40));
+    QVERIFY(dialogs->shown[0].customPartOpen);
+    // The double click selected the swatch first.
+    QCOMPARE(window->selectedIndex(), qint16(40));
+    QVERIFY(markerFrames(40));
+    const QStringList old{"40", "40", "40", "40", "282828"};
+    QCOMPARE(readout(), old);
+    Palette expected = greyRamp();
+    if (answer)
+        expected[40] = palfmt::rgbOf(*answer);
+    QCOMPARE(grid(), expected);
+    click(40);
+    QCOMPARE(readout(), (answer ? QStringList{"10", "0", "255", "40", "0A00FF"} : old));
+    // The edited colour is what a save writes.
+    control<QRadioButton>(QStringLiteral("SC"))->click();
+    const QString path = dir->filePath(QStringLiteral("edited.pal"));
+    dialogs->answerFile(path);
+    press(QStringLiteral("cmdSaveAs"));
+    QCOMPARE(readFile(path), rgbTriples(expected));
+}
+
+void TestMosswick::copySurvivesLoad()
+{
+    click(255);
+    press(QStringLiteral("cmdCopy"));
+    const QString path = dir->filePath(QStringLiteral("colours.pal"));
+    QVERIFY(writeFile(path, rgbTriples(testPalette())));
+    load(path);
+    QCOMPARE(grid(), testPalette());
+    QCOMPARE(window->copiedColor(), palfmt::GetColor(255, 255, 255));
+    click(3);
+    press(QStringLiteral("cmdPaste"));
+    QCOMPARE(swatch(3)->color(), palfmt::GetColor(255, 255, 255));
+}
+
+void TestMosswick::loadWhileSelected()
+{
+    hover(5);
+    click(5);
+    const QString path = dir->filePath(QStringLiteral("colours.pal"));
+    QVERIFY(writeFile(path, rgbTriples(testPalette())));
+    load(path);
+    // Entry 5 of the test palette is (5, 250, 38).
+    QCOMPARE(readout(), (QStringList{"5", "250", "38", "5", "05FA26"}));
+    QCOMPARE(window->selectedIndex(), qint16(5));
+    QVERIFY(markerFrames(5));
+    // Loading with nothing selected leaves the labels as they were.
+    clickBackground();
+    load(path);
+    QCOMPARE(readout(), (QStringList{"5", "250", "38", "5", "05FA26"}));
+    QCOMPARE(window->selectionLocked(), qint16(0));
+}
+
+void TestMosswick::loadEachKind_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("format");
+    const Palette p = testPalette();
+    QTest::newRow("JASC text") << jascText(p) << "JASC";
+    QTest::newRow("RIFF palette") << riffPalette(p) << "MS";
+    QTest::newRow("tileset palette (1024 bytes)") << rgbQuads(p) << "SC2";
+    QTest::newRow("bitmap colour table") << bitmapWithTable(p) << "SC";
+    QTest::newRow("GIF colour table") << gifWithTable(p) << "SC";
+    QTest::newRow("animation palette (768 bytes)") << rgbTriples(p) << "SC";
+}
+
+void TestMosswick::loadEachKind()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, format);
+    // A choice made before is replaced by the format of the loaded file.
+    control<QRadioButton>(format == QLatin1String("JASC") ? QStringLiteral("MS")
+                                                          : QStringLiteral("JASC"))
+        ->click();
+    const QString path = dir->filePath(QStringLiteral("source.any"));
+    QVERIFY(writeFile(path, bytes));
+    load(path);
+    QCOMPARE(grid(), testPalette());
+    QCOMPARE(window->saveFormat(), format);
+    QVERIFY(control<QRadioButton>(format)->isChecked());
+    for (const char *other : {"JASC", "MS", "SC", "SC2"})
+        if (format != QLatin1String(other))
+            QVERIFY(!control<QRadioButton>(QLatin1String(other))->isChecked());
+    QVERIFY(dialogs->messages().isEmpty());
+}
+
+void TestMosswick::loadDialogRequest()
+{
+    dialogs->answerFile(std::nullopt);
+    press(QStringLiteral("cmdLoad"));
+    QCOMPARE(dialogs->shown.size(), 1);
+    const kit::FileRequest request = dialogs->shown[0].request;
+    QCOMPARE(dialogs->shown[0].kind, ScriptedDialogs::Kind::OpenFile);
+    QCOMPARE(request.title, QStringLiteral("Choose source palette filename"));
+    QCOMPARE(request.defaultSuffix, QStringLiteral("pal"));
+    QStringList labels;
+    QStringList patterns;
+    for (const kit::FileFilter &filter : request.filters) {
+        labels << filter.label;
+        patterns << filter.patterns.join(QLatin1Char(';'));
+    }
+    QCOMPARE(labels, (QStringList{"Palette files (*.pal,*.wpe)", "Bitmap files (*.bmp)",
+                                  "Gif files (*.gif)", "All files (*.*)"}));
+    QCOMPARE(patterns.mid(0, 3), (QStringList{"*.pal;*.wpe", "*.bmp", "*.gif"}));
+    QCOMPARE(request.initialPath, QString());
+
+    // The next file dialog starts with the name chosen last.
+    const QString path = dir->filePath(QStringLiteral("start.pal"));
+    QVERIFY(writeFile(path, rgbTriples(testPalette())));
+    load(path);
+    dialogs->answerFile(std::nullopt);
+    press(QStringLiteral("cmdLoad"));
+    QCOMPARE(dialogs->shown.last().request.initialPath, path);
+}
+
+void TestMosswick::loadFailuresAreSilent_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // empty: no file at all
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("open dialog cancelled") << QByteArray() << true;
+    QTest::newRow("file does not exist") << QByteArray() << false;
+    QTest::newRow("shorter than four bytes") << QByteArray("BM\x01") << false;
+    QByteArray badLine = jascText(testPalette());
+    badLine.replace("3 252 24\r\n", "3 252\r\n");
+    QTest::newRow("JASC line with one space") << badLine << false;
+    QByteArray outOfRange = jascText(testPalette());
+    outOfRange.replace("\r\n0 255 3\r\n", "\r\n0 256 3\r\n");
+    QTest::newRow("JASC component 256") << outOfRange << false;
+    QTest::newRow("JASC ending after 16 lines") << jascText(testPalette()).left(21 + 16 * 11) << false;
+}
+
+void TestMosswick::loadFailuresAreSilent()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, cancel);
+    control<QRadioButton>(QStringLiteral("SC2"))->click();
+    click(12);
+    const QString path = dir->filePath(QStringLiteral("bad.pal"));
+    if (!bytes.isEmpty())
+        QVERIFY(writeFile(path, bytes));
+    dialogs->answerFile(cancel ? std::optional<QString>() : std::optional<QString>(path));
+    press(QStringLiteral("cmdLoad"));
+    QCOMPARE(grid(), greyRamp());
+    QVERIFY(control<QRadioButton>(QStringLiteral("SC2"))->isChecked());
+    QCOMPARE(window->saveFormat(), QStringLiteral("SC2"));
+    QCOMPARE(window->selectedIndex(), qint16(12));
+    QCOMPARE(dialogs->shown.size(), 1); // the open dialog and nothing else
+}
+
+void TestMosswick::saveWithoutFormat()
+{
+    press(QStringLiteral("cmdSaveAs"));
+    QCOMPARE(dialogs->shown.size(), 1);
+    const ScriptedDialogs::Shown message = dialogs->shown[0];
+    QCOMPARE(message.kind, ScriptedDialogs::Kind::Message);
+    QCOMPARE(message.text, QStringLiteral("Please select a save palette format"));
+    QCOMPARE(message.title, QStringLiteral("Mosswick"));
+    QCOMPARE(message.icon, kit::MessageIcon::Exclamation);
+    QVERIFY(QDir(dir->path()).isEmpty());
+}
+
+void TestMosswick::saveEachFormat_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QByteArray>("expected");
+    // The start ramp with swatch 1 painted (10, 0, 255), so the order of the
+    // components shows.
+    Palette p = greyRamp();
+    p[1] = {10, 0, 255};
+    QTest::newRow("JASC text") << "JASC" << jascText(p);
+    QTest::newRow("RIFF palette") << "MS" << riffPalette(p);
+    QTest::newRow("animation palette") << "SC" << rgbTriples(p);
+    QTest::newRow("tileset palette") << "SC2" << rgbQuads(p);
+}
+
+void TestMosswick::saveEachFormat()
+{
+    QFETCH(QString, option);
+    QFETCH(QByteArray, expected);
+    dialogs->answerColor(palfmt::GetColor(10, 0, 255));
+    doubleClick(1);
+    QTest::mouseClick(control<QRadioButton>(option), Qt::LeftButton, {}, QPoint(6, 6));
+    QCOMPARE(window->saveFormat(), option);
+    const QString path = dir->filePath(QStringLiteral("out.pal"));
+    dialogs->answerFile(path);
+    press(QStringLiteral("cmdSaveAs"));
+    const QByteArray written = readFile(path);
+    QCOMPARE(written.size(), expected.size());
+    QCOMPARE(written, expected);
+    QVERIFY(dialogs->messages().isEmpty());
+    QCOMPARE(grid()[1], (palfmt::Rgb{10, 0, 255}));
+}
+
+void TestMosswick::saveDialogAndCancel()
+{
+    const QString source = dir->filePath(QStringLiteral("source.pal"));
+    QVERIFY(writeFile(source, rgbTriples(testPalette())));
+    load(source);
+    dialogs->answerFile(std::nullopt);
+    press(QStringLiteral("cmdSaveAs"));
+    QCOMPARE(dialogs->shown.size(), 2);
+    const ScriptedDialogs::Shown shown = dialogs->shown[1];
+    QCOMPARE(shown.kind, ScriptedDialogs::Kind::SaveFile);
+    QCOMPARE(shown.request.title, QStringLiteral("Choose destination palette filename"));
+    QCOMPARE(shown.request.defaultSuffix, QString());
+    QVERIFY(shown.request.confirmOverwrite);
+    QCOMPARE(shown.request.initialPath, source);
+    QCOMPARE(shown.request.filters.size(), 2);
+    QCOMPARE(shown.request.filters[0].label, QStringLiteral("Palette files (*.pal,*.wpe)"));
+    QCOMPARE(shown.request.filters[0].patterns, (QStringList{"*.pal", "*.wpe"}));
+    QCOMPARE(shown.request.filters[1].label, QStringLiteral("All files (*.*)"));
+    // Cancelled: nothing written, no message.
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"source.pal"});
+    QVERIFY(dialogs->messages().isEmpty());
+
+    // A name typed without an extension is used as typed.
+    const QString bare = dir->filePath(QStringLiteral("noext"));
+    dialogs->answerFile(bare);
+    press(QStringLiteral("cmdSaveAs"));
+    QCOMPARE(readFile(bare), rgbTriples(testPalette()));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), (QStringList{"noext", "source.pal"}));
+    // ... and becomes the name the next dialog starts with.
+    dialogs->answerFile(std::nullopt);
+    press(QStringLiteral("cmdLoad"));
+    QCOMPARE(dialogs->shown.last().request.initialPath, bare);
+}
+
+void TestMosswick::saveReplacesLongerFile()
+{
+    const QString path = dir->filePath(QStringLiteral("same.pal"));
+    QVERIFY(writeFile(path, jascText(testPalette())));
+    load(path);
+    control<QRadioButton>(QStringLiteral("SC"))->click();
+    dialogs->answerFile(path);
+    press(QStringLiteral("cmdSaveAs"));
+    QCOMPARE(readFile(path), rgbTriples(testPalette()));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"same.pal"});
+}
+
+void TestMosswick::roundTrip_data()
+{
+    QTest::addColumn<QString>("option");
+    for (const char *option : {"JASC", "MS", "SC", "SC2"})
+        QTest::newRow(option) << QString::fromLatin1(option);
+}
+
+void TestMosswick::roundTrip()
+{
+    QFETCH(QString, option);
+    // Loaded from a bitmap, saved in the format, loaded back in a fresh window.
+    const QString source = dir->filePath(QStringLiteral("picture.bmp"));
+    QVERIFY(writeFile(source, bitmapWithTable(testPalette())));
+    load(source);
+    control<QRadioButton>(option)->click();
+    const QString path = dir->filePath(QStringLiteral("converted"));
+    dialogs->answerFile(path);
+    press(QStringLiteral("cmdSaveAs"));
+
+    window = std::make_unique<frmMosswick>(*dialogs);
+    window->show();
+    load(path);
+    QCOMPARE(grid(), testPalette());
+    QCOMPARE(window->saveFormat(), option);
+}
+
+void TestMosswick::failedSaveIsReported_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the temporary folder
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::newRow("folder does not exist") << "missing/out.pal" << false;
+    QTest::newRow("a folder stands at the path") << "folder" << false;
+    QTest::newRow("older file in a read-only folder") << "locked/old.pal" << true;
+}
+
+void TestMosswick::failedSaveIsReported()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, readOnlyFolder);
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("folder")));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("folder/inside.pal")), "kept"));
+    const QString path = dir->filePath(target);
+    const QByteArray older("an older file, to be left alone");
+    if (readOnlyFolder) {
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("locked")));
+        QVERIFY(writeFile(path, older));
+        QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
+                              QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (writeFile(dir->filePath(QStringLiteral("locked/probe")), "x")) {
+            QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner);
+            QSKIP("folder permissions are not enforced for this user (root)");
+        }
+    }
+    control<QRadioButton>(QStringLiteral("MS"))->click();
+    dialogs->answerFile(path);
+    press(QStringLiteral("cmdSaveAs"));
+    if (readOnlyFolder)
+        QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                  | QFileDevice::ExeOwner);
+
+    const QList<ScriptedDialogs::Shown> messages = dialogs->messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].title, QStringLiteral("Mosswick"));
+    QVERIFY2(messages[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(messages[0].text));
+    QVERIFY2(messages[0].text.contains(QStringLiteral("cannot be written")),
+             qPrintable(messages[0].text));
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("folder/inside.pal"))), QByteArray("kept"));
+    if (readOnlyFolder)
+        QCOMPARE(readFile(path), older);
+    // The window is as it was and a later save can succeed.
+    QCOMPARE(grid(), greyRamp());
+    const QString good = dir->filePath(QStringLiteral("good.pal"));
+    dialogs->answerFile(good);
+    press(QStringLiteral("cmdSaveAs"));
+    QCOMPARE(readFile(good), riffPalette(greyRamp()));
+    QCOMPARE(dialogs->messages().size(), 1);
+}
+
+void TestMosswick::aboutBox()
+{
+    press(QStringLiteral("Command1"));
+    mosswick::frmAbout *about = window->aboutBox();
+    QVERIFY(about);
+    QTRY_VERIFY(about->isVisible());
+    QVERIFY(!about->isModal());
+    QCOMPARE(about->windowTitle(), QStringLiteral("About Mosswick"));
+    QCOMPARE(about->findChild<QLabel *>(QStringLiteral("lblTitle"))->text(),
+             QStringLiteral("Mosswick"));
+    QCOMPARE(about->findChild<QLabel *>(QStringLiteral("lblVersion"))->text(),
+             QStringLiteral("Version 1.3.0"));
+    QVERIFY(!about->findChild<QLabel *>(QStringLiteral("lblDescription"))->text().isEmpty());
+    QVERIFY(!about->findChild<QLabel *>(QStringLiteral("picIcon"))->pixmap().isNull());
+    QVERIFY(!(about->windowFlags() & Qt::WindowCloseButtonHint));
+    auto *ok = about->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+    QCOMPARE(ok->geometry(), kit::twipsRect(1440, 1680, 1155, 345));
+    QVERIFY(about->rect().contains(ok->geometry()));
+    QVERIFY(ok->isDefault());
+
+    // The main window keeps working while the box is open.
+    click(9);
+    QCOMPARE(window->selectedIndex(), qint16(9));
+
+    // One box: pressing About again shows the same one.
+    press(QStringLiteral("Command1"));
+    QCOMPARE(window->aboutBox(), about);
+    QCOMPARE(window->findChildren<mosswick::frmAbout *>().size(), 1);
+
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(!about->isVisible());
+    press(QStringLiteral("Command1"));
+    QCOMPARE(window->aboutBox(), about);
+    QTRY_VERIFY(about->isVisible());
+    QTest::keyClick(about, Qt::Key_Escape);
+    QVERIFY(!about->isVisible());
+    press(QStringLiteral("Command1"));
+    QTRY_VERIFY(about->isVisible());
+    QTest::keyClick(about, Qt::Key_Return);
+    QVERIFY(!about->isVisible());
+
+    // Closing the converter window closes the box as well.
+    press(QStringLiteral("Command1"));
+    QTRY_VERIFY(about->isVisible());
+    QVERIFY(window->close());
+    QVERIFY(!about->isVisible());
+}
+
+QTEST_MAIN(TestMosswick)
+#include "tst_mosswick.moc"
