@@ -34,15 +34,14 @@ Dialog::Dialog(QWidget *parent)
     connect(&OKButton, &QPushButton::clicked, this, &Dialog::OKButtonClick);
 
     placeLabel(Label1, "Label1", QStringLiteral("Glimmet 1.1"), 1920, 240);
-    placeLabel(Label2, "Label2", QStringLiteral("Written in 2024 by the makers of the kit"), 1200,
-               600);
+    placeLabel(Label2, "Label2", QStringLiteral("Written in 2024 by the kit team"), 1200, 600);
     Label3.setObjectName(QStringLiteral("Label3"));
     Label3.setText(QStringLiteral("Free to use, to copy and to pass on.\n"
                                   "It comes with no warranty of any kind."));
     Label3.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     kit::placeTwips(&Label3, 120, 960, 4695, 615);
     placeLabel(Label4, "Label4", QStringLiteral("Home page: the README file of the kit"), 120, 1680);
-    placeLabel(Label5, "Label5", QStringLiteral("E-mail: none, questions go to the kit's issues"),
+    placeLabel(Label5, "Label5", QStringLiteral("E-mail: none; questions go to the kit's issues"),
                120, 1920);
 
     // OK comes first in the tab order; it is the only control that takes focus.

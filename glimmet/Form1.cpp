@@ -9,6 +9,19 @@
 
 namespace glimmet {
 
+namespace {
+
+// The layout was drawn for a smaller font than most desktops use: a label
+// whose text would be cut off grows to the right just enough to show it.
+void widenToText(QLabel &label)
+{
+    const int needed = label.sizeHint().width();
+    if (needed > label.width())
+        label.resize(needed, label.height());
+}
+
+} // namespace
+
 Form1::Form1(CaptureSystem &system, kit::Dialogs &dialogs, const QString &folder, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -23,6 +36,7 @@ Form1::Form1(CaptureSystem &system, kit::Dialogs &dialogs, const QString &folder
     Label1.setObjectName(QStringLiteral("Label1"));
     Label1.setText(QStringLiteral("Picture saved recently:"));
     kit::placeTwips(&Label1, 240, 120, 4095, 255);
+    widenToText(Label1);
 
     Image1.setObjectName(QStringLiteral("Image1"));
     Image1.setAccessibleName(QStringLiteral("Picture saved last"));
@@ -42,6 +56,7 @@ Form1::Form1(CaptureSystem &system, kit::Dialogs &dialogs, const QString &folder
     Label2.setObjectName(QStringLiteral("Label2"));
     Label2.setText(QStringLiteral("File name:"));
     kit::placeTwips(&Label2, 240, 2520, 855, 255);
+    widenToText(Label2);
 
     Label3.setObjectName(QStringLiteral("Label3"));
     Label3.setAccessibleDescription(QStringLiteral("Name of the file saved last"));

@@ -13,12 +13,15 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,12 +57,12 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Runs the event loop for ms, as the program's own loop runs it.
 void processEventsFor(int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 template <typename F>
@@ -122,11 +125,11 @@ int main(int argc, char **argv)
     std::printf("one tick, nothing to save (us per tick, 2000 ticks)\n");
     QGuiApplication::clipboard()->clear();
     processEventsFor(100);
-    std::printf("  empty clipboard                 %8.1f us\n",
+    std::printf("  empty clipboard                 %8.3f us\n",
                 microsecondsPerCall(2000, [&] { (void)form.capture().step(); }));
     QGuiApplication::clipboard()->setText(QStringLiteral("some text"));
     processEventsFor(100);
-    std::printf("  text on the clipboard (own)     %8.1f us\n",
+    std::printf("  text on the clipboard (own)     %8.3f us\n",
                 microsecondsPerCall(2000, [&] { (void)form.capture().step(); }));
     {
         QProcess xclip;
@@ -135,7 +138,7 @@ int main(int argc, char **argv)
         xclip.write("text from another program");
         xclip.closeWriteChannel();
         processEventsFor(300);
-        std::printf("  text from another program       %8.1f us\n",
+        std::printf("  text from another program       %8.3f us\n",
                     microsecondsPerCall(2000, [&] { (void)form.capture().step(); }));
         std::printf("  for comparison, Qt's hasImage() on that text: %8.1f us\n",
                     microsecondsPerCall(200, [] {
@@ -152,6 +155,22 @@ int main(int argc, char **argv)
                     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
                     (void)(data && data->hasImage());
                 }));
+
+    {
+        // What the waiting program costs: Timer1 ticking and the clipboard
+        // probe's thread, as processor time of the whole process.
+        form.Timer1.start();
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        processEventsFor(5000);
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        auto ms = [](const timeval &t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+        const double used = ms(after.ru_utime) - ms(before.ru_utime) + ms(after.ru_stime) - ms(before.ru_stime);
+        std::printf("waiting 5 s with an empty clipboard: %.1f ms processor time (%.2f %%)\n", used,
+                    used / 50.0);
+        form.Timer1.stop();
+    }
 
     {
         QTemporaryDir full;
@@ -184,6 +203,14 @@ int main(int argc, char **argv)
         processEventsFor(3000);
         std::printf("owner that never answers, 3 s: longest event-loop stall %lld ms (owner %s)\n",
                     static_cast<long long>(longest), hung.ownsClipboard() ? "held the clipboard" : "FAILED");
+        beat.stop();
+        form.Timer1.stop();
+        QElapsedTimer qtCall;
+        qtCall.start();
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        const bool image = data && data->hasImage();
+        std::printf("  for comparison, one Qt hasImage() with that owner: %lld ms (answer %s)\n",
+                    static_cast<long long>(qtCall.elapsed()), image ? "yes" : "no");
     }
     return 0;
 }

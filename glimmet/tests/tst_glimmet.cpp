@@ -606,10 +606,17 @@ void TestGlimmet::mainWindowLayout()
         QCOMPARE(row.control->objectName(), QString::fromLatin1(row.name));
         const QRect expected = kit::twipsRect(row.twips.x(), row.twips.y(), row.twips.width(),
                                               row.twips.height());
-        QCOMPARE(row.control->geometry(), expected);
+        const QRect actual = row.control->geometry();
+        QCOMPARE(actual.topLeft(), expected.topLeft());
+        QCOMPARE(actual.height(), expected.height());
         const auto *label = qobject_cast<QLabel *>(row.control);
         const auto *button = qobject_cast<QPushButton *>(row.control);
         QCOMPARE(label ? label->text() : button->text(), row.text);
+        // Only a label whose text would be cut off is wider than its box.
+        if (label && !row.text.isEmpty())
+            QCOMPARE(actual.width(), qMax(expected.width(), label->sizeHint().width()));
+        else
+            QCOMPARE(actual.width(), expected.width());
     }
     QVERIFY(form.Image1.hasScaledContents());
     QVERIFY(!form.Image1.accessibleName().isEmpty());
@@ -648,6 +655,7 @@ void TestGlimmet::windowSaysWhenAllNamesAreTaken()
     Form1 form(system, dialogs, dir.path());
     system.putImage(picture(8, 8, 0));
     QTRY_COMPARE(form.Label3.text(), Form1::AllNamesTakenText);
+    QVERIFY(form.Label3.sizeHint().width() <= form.Label3.width());
     QVERIFY(!system.image().isNull());
     QVERIFY(!form.hasEnded());
 }
