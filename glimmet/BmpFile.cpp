@@ -63,10 +63,12 @@ BmpWrite writeNewBmpFile(const QString &path, const QImage &picture)
 {
     const QByteArray bytes = encodeBmp(picture);
     if (bytes.isEmpty())
-        return {BmpWrite::Result::Failed, QStringLiteral("the picture cannot be written as a bitmap")};
+        return {BmpWrite::Result::Failed,
+                QStringLiteral("the picture cannot be written as a bitmap")};
 
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd
+        = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;
         if (error == EEXIST)

@@ -18,8 +18,9 @@ void placeLabel(QLabel &label, const char *name, const QString &text, int left, 
 } // namespace
 
 Dialog::Dialog(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                  | Qt::MSWindowsFixedSizeDialogHint),
       OKButton(this), Label1(this), Label2(this), Label3(this), Label4(this), Label5(this)
 {
     setObjectName(QStringLiteral("Dialog"));
@@ -40,7 +41,8 @@ Dialog::Dialog(QWidget *parent)
                                   "It comes with no warranty of any kind."));
     Label3.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     kit::placeTwips(&Label3, 120, 960, 4695, 615);
-    placeLabel(Label4, "Label4", QStringLiteral("Home page: the README file of the kit"), 120, 1680);
+    placeLabel(Label4, "Label4", QStringLiteral("Home page: the README file of the kit"), 120,
+               1680);
     placeLabel(Label5, "Label5", QStringLiteral("E-mail: none; questions go to the kit's issues"),
                120, 1920);
 

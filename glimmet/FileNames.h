@@ -14,7 +14,7 @@ inline constexpr int FileNumberCount = LastFileNumber - FirstFileNumber + 1;
 [[nodiscard]] QString fileNameFor(int number);
 
 struct NameSearch {
-    int number = -1;    // the free number found; -1: none from the start up to 999
+    int number = -1; // the free number found; -1: none from the start up to 999
     int nextNumber = 0; // where the following search starts
 };
 

@@ -22,8 +22,7 @@ bool samePicture(const QImage &a, const QImage &b)
 
 PictureCapture::PictureCapture(CaptureSystem &system, QString folder)
     : system_(system), folder_(std::move(folder))
-{
-}
+{ }
 
 QString PictureCapture::pathOf(const QString &fileName) const
 {
@@ -65,8 +64,8 @@ PictureCapture::Outcome PictureCapture::step()
     int start = NextFileNumber;
     QImage picture;
     for (;;) {
-        const NameSearch found
-            = findFreeName(start, [this](const QString &name) { return system_.nameTaken(pathOf(name)); });
+        const NameSearch found = findFreeName(
+            start, [this](const QString &name) { return system_.nameTaken(pathOf(name)); });
         if (found.number < 0) {
             NextFileNumber = FirstFileNumber;
             return {wholeSeries ? Kind::AllNamesTaken : Kind::NoFreeName, {}, {}, {}};

@@ -14,11 +14,11 @@ class PictureCapture {
 public:
     struct Outcome {
         enum class Kind {
-            Nothing,       // no new picture on the clipboard
-            Saved,         // fileName written with picture, clipboard emptied
-            NoFreeName,    // none free from the counter up: the next search starts at 0
+            Nothing, // no new picture on the clipboard
+            Saved, // fileName written with picture, clipboard emptied
+            NoFreeName, // none free from the counter up: the next search starts at 0
             AllNamesTaken, // all 1000 names exist; the picture stays on the clipboard
-            Failed,        // writing fileName failed for reason; the picture stays
+            Failed, // writing fileName failed for reason; the picture stays
         };
         Kind kind = Kind::Nothing;
         QString fileName;

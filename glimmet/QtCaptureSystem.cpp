@@ -15,8 +15,7 @@ namespace glimmet {
 
 #ifndef GLIMMET_HAVE_XCB
 // Without the probe the clipboard is asked directly.
-class X11ClipboardProbe {
-};
+class X11ClipboardProbe { };
 #endif
 
 QtCaptureSystem::QtCaptureSystem(QObject *parent) : CaptureSystem(parent)
@@ -32,7 +31,8 @@ QtCaptureSystem::QtCaptureSystem(QObject *parent) : CaptureSystem(parent)
         for (const QByteArray &format : QImageReader::supportedImageFormats())
             formats.insert("image/" + format.toLower());
         probe_ = std::make_unique<X11ClipboardProbe>(formats, [this] {
-            QMetaObject::invokeMethod(this, [this] { emit clipboardChanged(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { emit clipboardChanged(); }, Qt::QueuedConnection);
         });
         if (!probe_->isActive())
             probe_.reset();

@@ -17,8 +17,8 @@ using Clock = std::chrono::steady_clock;
 
 xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
 {
-    xcb_intern_atom_reply_t *reply
-        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
@@ -60,9 +60,9 @@ struct X11ClipboardProbe::Connection {
             if (names.contains(atoms[i]))
                 continue;
             xcb_get_atom_name_reply_t *reply = xcb_get_atom_name_reply(c, cookies[next++], nullptr);
-            names[atoms[i]] = reply ? QByteArray(xcb_get_atom_name_name(reply),
-                                                 xcb_get_atom_name_name_length(reply))
-                                    : QByteArray();
+            names[atoms[i]] = reply
+                ? QByteArray(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply))
+                : QByteArray();
             std::free(reply);
         }
         std::vector<QByteArray> result;
@@ -202,10 +202,11 @@ X11ClipboardProbe::Offer X11ClipboardProbe::probe(unsigned owner)
             break;
         if (xcb_connection_has_error(x.c))
             return Offer::Unknown;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             return Offer::NoAnswer;
-        pollfd descriptor{xcb_get_file_descriptor(x.c), POLLIN, 0};
+        pollfd descriptor {xcb_get_file_descriptor(x.c), POLLIN, 0};
         ::poll(&descriptor, 1, int(left.count()));
     }
     if (answer == XCB_ATOM_NONE)

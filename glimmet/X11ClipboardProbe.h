@@ -54,8 +54,8 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
-    quint64 requested_ = 0;  // requestProbe() calls
-    quint64 answered_ = 0;   // the request count the offer belongs to
+    quint64 requested_ = 0; // requestProbe() calls
+    quint64 answered_ = 0; // the request count the offer belongs to
     quint64 ownerChanges_ = 0;
     Offer offer_ = Offer::Unknown;
     std::thread thread_;

@@ -65,8 +65,7 @@ void processEventsFor(int ms)
     loop.exec();
 }
 
-template <typename F>
-double microsecondsPerCall(int calls, F &&call)
+template <typename F> double microsecondsPerCall(int calls, F &&call)
 {
     QElapsedTimer timer;
     timer.start();
@@ -87,7 +86,8 @@ std::vector<double> copyToFile(const QString &folder, int width, int height, int
         QProcess xclip;
         QElapsedTimer timer;
         timer.start();
-        xclip.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-t", "image/png", "-i"});
+        xclip.start(QStringLiteral("xclip"),
+                    {"-quiet", "-selection", "clipboard", "-t", "image/png", "-i"});
         xclip.waitForStarted();
         xclip.write(bytes);
         xclip.closeWriteChannel();
@@ -114,7 +114,8 @@ int main(int argc, char **argv)
     std::printf("copy to file on disk (xclip start to complete file, median of 7)\n");
     int next = 0;
     for (const QSize size : {QSize(320, 200), QSize(1920, 1080)}) {
-        const std::vector<double> times = copyToFile(dir.path(), size.width(), size.height(), 7, next);
+        const std::vector<double> times
+            = copyToFile(dir.path(), size.width(), size.height(), 7, next);
         std::printf("  %4d x %4d  median %7.1f ms   min %7.1f ms   max %7.1f ms\n", size.width(),
                     size.height(), median(times), *std::min_element(times.begin(), times.end()),
                     *std::max_element(times.begin(), times.end()));
@@ -160,13 +161,14 @@ int main(int argc, char **argv)
         // What the waiting program costs: Timer1 ticking and the clipboard
         // probe's thread, as processor time of the whole process.
         form.Timer1.start();
-        rusage before{};
+        rusage before {};
         getrusage(RUSAGE_SELF, &before);
         processEventsFor(5000);
-        rusage after{};
+        rusage after {};
         getrusage(RUSAGE_SELF, &after);
         auto ms = [](const timeval &t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-        const double used = ms(after.ru_utime) - ms(before.ru_utime) + ms(after.ru_stime) - ms(before.ru_stime);
+        const double used
+            = ms(after.ru_utime) - ms(before.ru_utime) + ms(after.ru_stime) - ms(before.ru_stime);
         std::printf("waiting 5 s with an empty clipboard: %.1f ms processor time (%.2f %%)\n", used,
                     used / 50.0);
         form.Timer1.stop();
@@ -181,7 +183,8 @@ int main(int argc, char **argv)
         const QString folder = full.path() + QLatin1Char('/');
         std::printf("name search from 0 with glimm000..998 present: %8.1f us\n",
                     microsecondsPerCall(200, [&] {
-                        (void)findFreeName(0, [&](const QString &name) { return pathTaken(folder + name); });
+                        (void)findFreeName(
+                            0, [&](const QString &name) { return pathTaken(folder + name); });
                     }));
     }
 
@@ -202,7 +205,8 @@ int main(int argc, char **argv)
         beat.start(10);
         processEventsFor(3000);
         std::printf("owner that never answers, 3 s: longest event-loop stall %lld ms (owner %s)\n",
-                    static_cast<long long>(longest), hung.ownsClipboard() ? "held the clipboard" : "FAILED");
+                    static_cast<long long>(longest),
+                    hung.ownsClipboard() ? "held the clipboard" : "FAILED");
         beat.stop();
         form.Timer1.stop();
         QElapsedTimer qtCall;

@@ -24,8 +24,8 @@ public:
         if (!atom)
             return;
         xcb_set_selection_owner(c_, window, atom->atom, XCB_CURRENT_TIME);
-        xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
-            c_, xcb_get_selection_owner(c_, atom->atom), nullptr);
+        xcb_get_selection_owner_reply_t *owner
+            = xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atom->atom), nullptr);
         owns_ = owner && owner->owner == window;
         std::free(owner);
         std::free(atom);

@@ -30,13 +30,15 @@ QImage picture(int width, int height, int seed)
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb((x * 7 + seed) & 255, (y * 13 + seed * 3) & 255, (x ^ y) & 255));
+            image.setPixel(x, y,
+                           qRgb((x * 7 + seed) & 255, (y * 13 + seed * 3) & 255, (x ^ y) & 255));
     return image;
 }
 
 bool samePixels(const QImage &a, const QImage &b)
 {
-    return !a.isNull() && a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+    return !a.isNull()
+        && a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -89,7 +91,7 @@ public:
     }
 
 private:
-    rlimit old_{};
+    rlimit old_ {};
     void (*previous_)(int) = nullptr;
 };
 
@@ -158,11 +160,12 @@ void TestGlimmet::nameSearch_data()
     QTest::addColumn<QList<int>>("taken");
     QTest::addColumn<int>("found");
     QTest::addColumn<int>("next");
-    QTest::newRow("empty folder") << 0 << QList<int>{} << 0 << 1;
-    QTest::newRow("0 to 4 taken") << 0 << QList<int>{0, 1, 2, 3, 4} << 5 << 6;
-    QTest::newRow("gap below the counter is not used") << 11 << QList<int>{0, 1, 2, 4, 11} << 12 << 13;
-    QTest::newRow("last name wraps the counter") << 999 << QList<int>{} << 999 << 0;
-    QTest::newRow("none free above the counter") << 998 << QList<int>{998, 999} << -1 << 0;
+    QTest::newRow("empty folder") << 0 << QList<int> {} << 0 << 1;
+    QTest::newRow("0 to 4 taken") << 0 << QList<int> {0, 1, 2, 3, 4} << 5 << 6;
+    QTest::newRow("gap below the counter is not used")
+        << 11 << QList<int> {0, 1, 2, 4, 11} << 12 << 13;
+    QTest::newRow("last name wraps the counter") << 999 << QList<int> {} << 999 << 0;
+    QTest::newRow("none free above the counter") << 998 << QList<int> {998, 999} << -1 << 0;
 }
 
 void TestGlimmet::nameSearch()
@@ -472,8 +475,8 @@ void TestGlimmet::failedWriteKeepsThePicture()
             limit.emplace(1000);
         outcome = capture.step();
     }
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                      | QFileDevice::ExeOwner);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(outcome.kind, Kind::Failed);
     QCOMPARE(outcome.fileName, QStringLiteral("glimm000.bmp"));
     QVERIFY(!outcome.reason.isEmpty());
@@ -604,8 +607,8 @@ void TestGlimmet::mainWindowLayout()
     };
     for (const auto &row : table) {
         QCOMPARE(row.control->objectName(), QString::fromLatin1(row.name));
-        const QRect expected = kit::twipsRect(row.twips.x(), row.twips.y(), row.twips.width(),
-                                              row.twips.height());
+        const QRect expected
+            = kit::twipsRect(row.twips.x(), row.twips.y(), row.twips.width(), row.twips.height());
         const QRect actual = row.control->geometry();
         QCOMPARE(actual.topLeft(), expected.topLeft());
         QCOMPARE(actual.height(), expected.height());
@@ -678,7 +681,8 @@ void TestGlimmet::failedWriteIsShownAndEnds()
     const auto message = dialogs.messages().first();
     QCOMPARE(message.icon, kit::MessageIcon::Critical);
     QVERIFY2(message.text.contains("glimm000.bmp"), qPrintable(message.text));
-    QVERIFY2(message.text.contains(QString::fromLocal8Bit(strerror(ENOENT))), qPrintable(message.text));
+    QVERIFY2(message.text.contains(QString::fromLocal8Bit(strerror(ENOENT))),
+             qPrintable(message.text));
     QVERIFY(!form.Timer1.isActive());
     QVERIFY(!form.isVisible());
     QVERIFY(samePixels(system.image(), copied));

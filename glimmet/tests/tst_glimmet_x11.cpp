@@ -23,7 +23,8 @@ QImage picture(int width, int height, int seed)
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb((x * 7 + seed) & 255, (y * 13 + seed * 3) & 255, (x ^ y) & 255));
+            image.setPixel(x, y,
+                           qRgb((x * 7 + seed) & 255, (y * 13 + seed * 3) & 255, (x ^ y) & 255));
     return image;
 }
 
@@ -41,8 +42,8 @@ QByteArray png(const QImage &image)
 std::unique_ptr<QProcess> putOnClipboard(const QByteArray &input, const QString &type = {})
 {
     auto process = std::make_unique<QProcess>();
-    QStringList arguments{QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                          QStringLiteral("clipboard")};
+    QStringList arguments {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                           QStringLiteral("clipboard")};
     if (!type.isEmpty())
         arguments << QStringLiteral("-t") << type;
     arguments << QStringLiteral("-i");
@@ -56,8 +57,9 @@ std::unique_ptr<QProcess> putOnClipboard(const QByteArray &input, const QString 
 QByteArray clipboardText()
 {
     QProcess process;
-    process.start(QStringLiteral("xclip"),
-                  {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+    process.start(
+        QStringLiteral("xclip"),
+        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
     process.waitForFinished(5000);
     return process.readAllStandardOutput();
 }
