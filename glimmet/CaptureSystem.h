@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+namespace glimmet {
+
+// What the capture step needs of the outside world: the clipboard, the
+// existence test for a file name and a clock. The program uses
+// QtCaptureSystem; tests use a scripted one.
+class CaptureSystem : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Whether the clipboard offers a picture. Called on every tick, so it
+    // must be cheap and must not wait on the clipboard's owner for long.
+    virtual bool clipboardHasImage() = 0;
+    // The clipboard's picture; a null image when it could not be taken.
+    virtual QImage clipboardImage() = 0;
+    virtual void clearClipboard() = 0;
+    // Grows with every change of the clipboard seen; equal values mean the
+    // clipboard still holds what it held.
+    virtual quint64 clipboardChanges() = 0;
+    // Whether anything exists at path (file, folder, link, hidden or not).
+    virtual bool nameTaken(const QString &path) = 0;
+    // Milliseconds of a monotonic clock.
+    virtual qint64 nowMs() = 0;
+
+signals:
+    // The clipboard changed: a capture step may find something new.
+    void clipboardChanged();
+};
+
+} // namespace glimmet

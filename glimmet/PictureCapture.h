@@ -1,0 +1,59 @@
+#pragma once
+
+#include "CaptureSystem.h"
+
+#include <QImage>
+#include <QString>
+
+namespace glimmet {
+
+// The capture step: takes a picture from the clipboard, writes it to the next
+// free file of the series glimm000.bmp ... glimm999.bmp, and empties the
+// clipboard once the file is on disk.
+class PictureCapture {
+public:
+    struct Outcome {
+        enum class Kind {
+            Nothing, // no new picture on the clipboard
+            Saved, // fileName written with picture, clipboard emptied
+            NoFreeName, // none free from the counter up: the next search starts at 0
+            AllNamesTaken, // all 1000 names exist; the picture stays on the clipboard
+            Failed, // writing fileName failed for reason; the picture stays
+        };
+        Kind kind = Kind::Nothing;
+        QString fileName;
+        QImage picture;
+        QString reason;
+    };
+
+    // A clipboard manager that puts the last picture back after the clipboard
+    // is emptied does so at once; a picture identical to the one emptied that
+    // shows up within this time is that refill, not a new copy.
+    static constexpr qint64 RefillWindowMs = 1000;
+
+    // folder: where the files go; empty for the current working directory.
+    PictureCapture(CaptureSystem &system, QString folder);
+
+    // Empties the clipboard, so that what was on it before the start is never saved.
+    void start();
+    Outcome step();
+
+    // The number from which the next search for a free name starts.
+    qint16 NextFileNumber = 0;
+
+private:
+    [[nodiscard]] QString pathOf(const QString &fileName) const;
+    [[nodiscard]] bool isRefill(const QImage &picture) const;
+    void emptyClipboard(const QImage &picture);
+
+    CaptureSystem &system_;
+    QString folder_;
+    // The picture the clipboard was emptied of last, and when.
+    QImage emptiedPicture_;
+    qint64 emptiedAtMs_ = 0;
+    // A refill is left alone until the clipboard changes again.
+    bool holdingRefill_ = false;
+    quint64 refillChanges_ = 0;
+};
+
+} // namespace glimmet

@@ -1,0 +1,94 @@
+#include "QtCaptureSystem.h"
+
+#include "FileNames.h"
+
+#ifdef GLIMMET_HAVE_XCB
+#include "X11ClipboardProbe.h"
+#endif
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
+
+namespace glimmet {
+
+#ifndef GLIMMET_HAVE_XCB
+// Without the probe the clipboard is asked directly.
+class X11ClipboardProbe { };
+#endif
+
+QtCaptureSystem::QtCaptureSystem(QObject *parent) : CaptureSystem(parent)
+{
+    clock_.start();
+#ifdef GLIMMET_HAVE_XCB
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // The formats Qt reads a picture from: its image MIME types and
+        // "image/" with each reader format.
+        QSet<QByteArray> formats;
+        for (const QByteArray &type : QImageReader::supportedMimeTypes())
+            formats.insert(type);
+        for (const QByteArray &format : QImageReader::supportedImageFormats())
+            formats.insert("image/" + format.toLower());
+        probe_ = std::make_unique<X11ClipboardProbe>(formats, [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { emit clipboardChanged(); }, Qt::QueuedConnection);
+        });
+        if (!probe_->isActive())
+            probe_.reset();
+    }
+#endif
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        ++changes_;
+#ifdef GLIMMET_HAVE_XCB
+        if (probe_) {
+            probe_->requestProbe(); // it signals once it has looked
+            return;
+        }
+#endif
+        emit clipboardChanged();
+    });
+}
+
+QtCaptureSystem::~QtCaptureSystem() = default;
+
+bool QtCaptureSystem::clipboardHasImage()
+{
+#ifdef GLIMMET_HAVE_XCB
+    if (probe_)
+        return probe_->offer() == X11ClipboardProbe::Offer::Image;
+#endif
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasImage();
+}
+
+QImage QtCaptureSystem::clipboardImage()
+{
+    return QGuiApplication::clipboard()->image();
+}
+
+void QtCaptureSystem::clearClipboard()
+{
+    QGuiApplication::clipboard()->clear();
+}
+
+quint64 QtCaptureSystem::clipboardChanges()
+{
+#ifdef GLIMMET_HAVE_XCB
+    if (probe_)
+        return changes_ + probe_->ownerChanges();
+#endif
+    return changes_;
+}
+
+bool QtCaptureSystem::nameTaken(const QString &path)
+{
+    return pathTaken(path);
+}
+
+qint64 QtCaptureSystem::nowMs()
+{
+    return clock_.elapsed();
+}
+
+} // namespace glimmet

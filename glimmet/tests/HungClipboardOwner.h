@@ -1,0 +1,42 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+// Takes the X clipboard on a connection of its own and never answers anyone:
+// the owner that hangs. Releasing it is closing the connection.
+class HungClipboardOwner {
+public:
+    HungClipboardOwner()
+    {
+        c_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c_))
+            return;
+        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        const xcb_window_t window = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const char *name = "CLIPBOARD";
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
+        if (!atom)
+            return;
+        xcb_set_selection_owner(c_, window, atom->atom, XCB_CURRENT_TIME);
+        xcb_get_selection_owner_reply_t *owner
+            = xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atom->atom), nullptr);
+        owns_ = owner && owner->owner == window;
+        std::free(owner);
+        std::free(atom);
+    }
+    ~HungClipboardOwner() { xcb_disconnect(c_); }
+    HungClipboardOwner(const HungClipboardOwner &) = delete;
+    HungClipboardOwner &operator=(const HungClipboardOwner &) = delete;
+
+    [[nodiscard]] bool ownsClipboard() const { return owns_; }
+
+private:
+    xcb_connection_t *c_ = nullptr;
+    bool owns_ = false;
+};
