@@ -12,8 +12,7 @@ namespace kit {
 
 namespace {
 
-template <typename T>
-T le(const char *p)
+template <typename T> T le(const char *p)
 {
     return qFromLittleEndian<T>(p);
 }
@@ -50,8 +49,8 @@ std::int64_t bytesNeeded(const BmpHeaders &h)
         pixels = rowStride(width) * height;
     else // the longest sensible RLE8 stream: one two-byte run per pixel, an end per row
         pixels = 2 * width * height + 2 * (height + 1);
-    return std::max<std::int64_t>(BmpColorTableOffset + 4 * BmpColorTableEntries,
-                                  std::int64_t(h.file.pixelOffset) + pixels);
+    return std::max<std::int64_t>(
+        BmpColorTableOffset + 4 * BmpColorTableEntries, std::int64_t(h.file.pixelOffset) + pixels);
 }
 
 void decodeUncompressed(QByteArrayView bytes, std::int64_t offset, bool topDown, QImage &image)
@@ -87,7 +86,8 @@ void decodeRle8(QByteArrayView bytes, std::int64_t offset, bool topDown, QImage 
         const std::uint8_t code = data[at + 1];
         at += 2;
         if (count > 0) {
-            const std::int64_t n = std::min<std::int64_t>(count, std::max<std::int64_t>(0, width - x));
+            const std::int64_t n
+                = std::min<std::int64_t>(count, std::max<std::int64_t>(0, width - x));
             for (std::int64_t i = 0; i < n; ++i)
                 put(code);
             x += count - n;
@@ -126,13 +126,21 @@ QString describe(const BmpFailure &failure)
     switch (failure.code) {
     case BmpError::CannotOpen: text = QStringLiteral("The file cannot be opened"); break;
     case BmpError::ReadFailed: text = QStringLiteral("The file cannot be read"); break;
-    case BmpError::TooShort: text = QStringLiteral("The file is shorter than a bitmap's headers"); break;
+    case BmpError::TooShort:
+        text = QStringLiteral("The file is shorter than a bitmap's headers");
+        break;
     case BmpError::NotBm: text = QStringLiteral("The file is no Windows bitmap"); break;
-    case BmpError::NotInfoHeader: text = QStringLiteral("The bitmap's info header is not of 40 bytes"); break;
+    case BmpError::NotInfoHeader:
+        text = QStringLiteral("The bitmap's info header is not of 40 bytes");
+        break;
     case BmpError::Not8Bit: text = QStringLiteral("The bitmap is not of 8 bits per pixel"); break;
-    case BmpError::BadSize: text = QStringLiteral("The bitmap's width or height is unusable"); break;
+    case BmpError::BadSize:
+        text = QStringLiteral("The bitmap's width or height is unusable");
+        break;
     case BmpError::TooLarge: text = QStringLiteral("The bitmap is too large"); break;
-    case BmpError::BadCompression: text = QStringLiteral("The bitmap's compression is not supported"); break;
+    case BmpError::BadCompression:
+        text = QStringLiteral("The bitmap's compression is not supported");
+        break;
     case BmpError::Truncated: text = QStringLiteral("The bitmap's pixel data is incomplete"); break;
     case BmpError::CannotWrite: text = QStringLiteral("The file cannot be written"); break;
     }
@@ -264,8 +272,7 @@ std::optional<QString> writeBmp8(QIODevice &device, const QImage &image)
     return writeBmp8(device, image, image.colorTable());
 }
 
-std::optional<QString> writeBmp8(QIODevice &device, const QImage &source,
-                                 const QList<QRgb> &colors)
+std::optional<QString> writeBmp8(QIODevice &device, const QImage &source, const QList<QRgb> &colors)
 {
     const QImage image = source.format() == QImage::Format_Indexed8
         ? source
@@ -300,14 +307,21 @@ std::optional<QString> writeBmp8(QIODevice &device, const QImage &source,
     if (device.write(head) != head.size())
         return device.errorString();
 
-    // Rows are written straight from the image; only the padding comes from here.
-    const char padding[4] = {0, 0, 0, 0};
+    // Rows go out bottom-up in chunks of about 1 MiB, so that a large picture
+    // takes a few large writes rather than one per row.
+    const std::int64_t rowsPerChunk
+        = std::max<std::int64_t>(1, (std::int64_t(1) << 20) / std::max<std::int64_t>(1, stride));
+    QByteArray chunk;
+    chunk.reserve(qsizetype(std::min(height, rowsPerChunk) * stride));
     for (std::int64_t y = height - 1; y >= 0; --y) {
         const char *row = reinterpret_cast<const char *>(image.constScanLine(int(y)));
-        if (device.write(row, width) != width)
-            return device.errorString();
-        if (stride > width && device.write(padding, stride - width) != stride - width)
-            return device.errorString();
+        chunk.append(row, qsizetype(width));
+        chunk.append(qsizetype(stride - width), '\0');
+        if (chunk.size() >= rowsPerChunk * stride || y == 0) {
+            if (device.write(chunk) != chunk.size())
+                return device.errorString();
+            chunk.resize(0);
+        }
     }
     return std::nullopt;
 }
@@ -326,11 +340,12 @@ std::optional<BmpFailure> writeBmp8File(const QString &path, const QImage &image
     return writeBmp8File(path, image, image.colorTable());
 }
 
-std::optional<BmpFailure> writeBmp8File(const QString &path, const QImage &image,
-                                        const QList<QRgb> &colorTable)
+std::optional<BmpFailure> writeBmp8File(
+    const QString &path, const QImage &image, const QList<QRgb> &colorTable)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // The writer hands over large chunks itself; a second buffer only copies.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return BmpFailure{BmpError::CannotWrite, file.errorString()};
     if (auto reason = writeBmp8(file, image, colorTable)) {
         file.cancelWriting();

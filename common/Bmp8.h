@@ -102,24 +102,22 @@ struct Bmp8Picture {
 // black. RLE8 data is decoded as far as it goes: runs past a row's end are cut
 // there, pixels a delta moves past the picture are dropped, and a stream that
 // ends early leaves the rest of the picture at index 0.
-[[nodiscard]] std::variant<Bmp8Picture, BmpFailure> decodeBmp8(QByteArrayView bytes,
-                                                               std::int64_t maxPixels
-                                                               = BmpMaxPixels);
-[[nodiscard]] std::variant<Bmp8Picture, BmpFailure> readBmp8File(const QString &path,
-                                                                 std::int64_t maxPixels
-                                                                 = BmpMaxPixels);
+[[nodiscard]] std::variant<Bmp8Picture, BmpFailure> decodeBmp8(
+    QByteArrayView bytes, std::int64_t maxPixels = BmpMaxPixels);
+[[nodiscard]] std::variant<Bmp8Picture, BmpFailure> readBmp8File(
+    const QString &path, std::int64_t maxPixels = BmpMaxPixels);
 
 // Writes an Indexed8 image as an uncompressed bitmap: the 14- and 40-byte
 // headers, 256 colour table entries at offset 54 (the image's table, padded
 // with black), then the rows bottom-up, each padded to four bytes.
 [[nodiscard]] std::optional<QString> writeBmp8(QIODevice &device, const QImage &image);
 // The same with another colour table in place of the image's own.
-[[nodiscard]] std::optional<QString> writeBmp8(QIODevice &device, const QImage &image,
-                                               const QList<QRgb> &colorTable);
+[[nodiscard]] std::optional<QString> writeBmp8(
+    QIODevice &device, const QImage &image, const QList<QRgb> &colorTable);
 [[nodiscard]] QByteArray encodeBmp8(const QImage &image);
 // Replaces the file whole and atomically; on failure an older file is kept.
 [[nodiscard]] std::optional<BmpFailure> writeBmp8File(const QString &path, const QImage &image);
-[[nodiscard]] std::optional<BmpFailure> writeBmp8File(const QString &path, const QImage &image,
-                                                      const QList<QRgb> &colorTable);
+[[nodiscard]] std::optional<BmpFailure> writeBmp8File(
+    const QString &path, const QImage &image, const QList<QRgb> &colorTable);
 
 } // namespace kit

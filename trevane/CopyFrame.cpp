@@ -64,7 +64,7 @@ std::variant<QString, FrameError> destinationEnd(const FrameTexts &texts)
         if (auto *error = std::get_if<FrameError>(n))
             return *error;
     return frameText(std::get<double>(destFrom)
-                     + std::fabs(std::get<double>(sourceTo) - std::get<double>(sourceFrom)));
+        + std::fabs(std::get<double>(sourceTo) - std::get<double>(sourceFrom)));
 }
 
 std::variant<CopyRun, NoCopy, FrameError> planCopy(const FrameTexts &texts)

@@ -19,12 +19,12 @@
 
 // The texts of the six boxes, by role.
 struct FrameTexts {
-    QString sourcePanel;     // CopyPal1
-    QString sourceFrom;      // CopyPal1From
-    QString sourceTo;        // CopyPal1To
-    QString destPanel;       // CopyPal2
-    QString destFrom;        // CopyPal2From
-    QString destTo;          // CopyPal2To
+    QString sourcePanel; // CopyPal1
+    QString sourceFrom;  // CopyPal1From
+    QString sourceTo;    // CopyPal1To
+    QString destPanel;   // CopyPal2
+    QString destFrom;    // CopyPal2From
+    QString destTo;      // CopyPal2To
 };
 
 // Why a box's text cannot be used; the text is a whole message.
@@ -33,7 +33,7 @@ struct FrameError {
 };
 
 // The number in a box, or the message that names the box when it is none.
-// `role` says what the box is ("source first index").
+// `role` says what the box is ("Copy From first index").
 [[nodiscard]] std::variant<double, FrameError> numberIn(const QString &text, const QString &role);
 
 // An index 0-255 in a box, or the message.
@@ -56,6 +56,6 @@ struct CopyRun {
     int destStep = 1;
 };
 // A panel number between 1 and 2 that is neither exactly (1.5): no copy, no message.
-struct NoCopy {};
+struct NoCopy { };
 
 [[nodiscard]] std::variant<CopyRun, NoCopy, FrameError> planCopy(const FrameTexts &texts);

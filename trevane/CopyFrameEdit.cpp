@@ -2,8 +2,8 @@
 
 #include <QFocusEvent>
 
-CopyFrameEdit::CopyFrameEdit(const QString &name, const QString &text, const QString &description,
-                             QWidget *parent)
+CopyFrameEdit::CopyFrameEdit(
+    const QString &name, const QString &text, const QString &description, QWidget *parent)
     : QLineEdit(text, parent)
 {
     setObjectName(name);

@@ -8,8 +8,8 @@
 class CopyFrameEdit final : public QLineEdit {
     Q_OBJECT
 public:
-    CopyFrameEdit(const QString &name, const QString &text, const QString &description,
-                  QWidget *parent);
+    CopyFrameEdit(
+        const QString &name, const QString &text, const QString &description, QWidget *parent);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;

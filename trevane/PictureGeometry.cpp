@@ -54,7 +54,7 @@ std::vector<int> sourceIndices(int count, double pan, double zoom, int size)
 Pan dragged(Pan pan, int dx, int dy, float zoom, int width, int height)
 {
     return {clamped(pan.x, sign(dx), zoom, width, ViewWidth),
-            clamped(pan.y, sign(dy), zoom, height, ViewHeight)};
+        clamped(pan.y, sign(dy), zoom, height, ViewHeight)};
 }
 
 void stretchInto(QImage &canvas, const QImage &picture, float zoom, Pan pan)

@@ -28,7 +28,7 @@ const QString programTitle = QStringLiteral("Trevane");
 const QString errorTitle = QStringLiteral("Error");
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int left, int top,
-                  int width, int height, bool bordered, bool centred)
+    int width, int height, bool bordered, bool centred)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -42,7 +42,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int le
 }
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, int left,
-                        int top, int width, int height)
+    int top, int width, int height)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -99,8 +99,7 @@ Trevane::Trevane(kit::Dialogs &dialogs, QString workingFolder, QWidget *parent)
     const QRect design = kit::twipsRect(1350, 1455, 9255, 8595);
     const QSize margin = kit::twipsSize(360, 60);
     setGeometry(QRect(design.topLeft(),
-                      design.size().expandedTo(QSize(extent.right() + 1, extent.bottom() + 1)
-                                               + margin)));
+        design.size().expandedTo(QSize(extent.right() + 1, extent.bottom() + 1) + margin)));
     FormLoad();
 }
 
@@ -137,11 +136,11 @@ void Trevane::buildControls()
     Zoom2In->setAccessibleName(QStringLiteral("Zoom picture 2 in"));
     Zoom2Out->setAccessibleName(QStringLiteral("Zoom picture 2 out"));
 
-    Description1 = makeLabel(this, "Description1", QStringLiteral("Description"), 360, 3780, 5295,
-                             255, true, false);
+    Description1 = makeLabel(
+        this, "Description1", QStringLiteral("Description"), 360, 3780, 5295, 255, true, false);
     DIndex1 = makeLabel(this, "DIndex1", QStringLiteral("0"), 360, 4080, 5295, 255, false, false);
-    Description2 = makeLabel(this, "Description2", QStringLiteral("Description"), 6300, 3780,
-                             5295, 255, true, false);
+    Description2 = makeLabel(
+        this, "Description2", QStringLiteral("Description"), 6300, 3780, 5295, 255, true, false);
     DIndex2 = makeLabel(this, "DIndex2", QStringLiteral("0"), 6300, 4080, 5295, 255, false, false);
     Description1->setAccessibleDescription(QStringLiteral("Palette 1 entry last clicked"));
     DIndex1->setAccessibleDescription(QStringLiteral("Palette 1 entry under the pointer"));
@@ -161,12 +160,14 @@ void Trevane::buildControls()
         connect(Pal2[i], &Swatch::hovered, this, &Trevane::Pal2MouseMove);
     }
 
-    Label2 = makeLabel(this, "Label2", QStringLiteral("Palette1"), 4320, 4560, 855, 255, true, true);
+    Label2
+        = makeLabel(this, "Label2", QStringLiteral("Palette1"), 4320, 4560, 855, 255, true, true);
     LoadPal1 = makeButton(this, "LoadPal1", QStringLiteral("Load"), 4440, 4860, 615, 255);
     SavePal1 = makeButton(this, "SavePal1", QStringLiteral("Save"), 4440, 5160, 615, 255);
     HSL = makeButton(this, "HSL", QStringLiteral("HSL"), 5700, 4860, 555, 255);
     RGB_Button = makeButton(this, "RGB_Button", QStringLiteral("RGB"), 5700, 5160, 555, 255);
-    Label8 = makeLabel(this, "Label8", QStringLiteral("Palette2"), 6780, 4560, 855, 255, true, true);
+    Label8
+        = makeLabel(this, "Label8", QStringLiteral("Palette2"), 6780, 4560, 855, 255, true, true);
     LoadPal2 = makeButton(this, "LoadPal2", QStringLiteral("Load"), 6900, 4860, 615, 255);
     SavePal2 = makeButton(this, "SavePal2", QStringLiteral("Save"), 6900, 5160, 615, 255);
 
@@ -175,22 +176,24 @@ void Trevane::buildControls()
     Frame1->setAccessibleName(QStringLiteral("Copy palette range"));
     kit::placeTwips(Frame1, 4380, 5520, 3135, 3015);
     const QString rowCaption = QStringLiteral("Palette     Index   to  Index  ");
-    Label7 = makeLabel(Frame1, "Label7", QStringLiteral("Copy From"), 960, 240, 1335, 255, false, true);
+    Label7 = makeLabel(
+        Frame1, "Label7", QStringLiteral("Copy From"), 960, 240, 1335, 255, false, true);
     Label9 = makeLabel(Frame1, "Label9", rowCaption, 120, 480, 2895, 255, false, true);
     CopyPal1 = new CopyFrameEdit(QStringLiteral("CopyPal1"), QStringLiteral("1"),
-                                 QStringLiteral("Copy from palette"), Frame1);
+        QStringLiteral("Copy from palette"), Frame1);
     CopyPal1From = new CopyFrameEdit(QStringLiteral("CopyPal1From"), QStringLiteral("0"),
-                                     QStringLiteral("Copy from first index"), Frame1);
+        QStringLiteral("Copy from first index"), Frame1);
     CopyPal1To = new CopyFrameEdit(QStringLiteral("CopyPal1To"), QStringLiteral("255"),
-                                   QStringLiteral("Copy from last index"), Frame1);
-    Label10 = makeLabel(Frame1, "Label10", QStringLiteral("Copy To"), 960, 1200, 1335, 255, false, true);
+        QStringLiteral("Copy from last index"), Frame1);
+    Label10 = makeLabel(
+        Frame1, "Label10", QStringLiteral("Copy To"), 960, 1200, 1335, 255, false, true);
     Label11 = makeLabel(Frame1, "Label11", rowCaption, 120, 1440, 2895, 255, false, true);
-    CopyPal2 = new CopyFrameEdit(QStringLiteral("CopyPal2"), QStringLiteral("2"),
-                                 QStringLiteral("Copy to palette"), Frame1);
+    CopyPal2 = new CopyFrameEdit(
+        QStringLiteral("CopyPal2"), QStringLiteral("2"), QStringLiteral("Copy to palette"), Frame1);
     CopyPal2From = new CopyFrameEdit(QStringLiteral("CopyPal2From"), QStringLiteral("0"),
-                                     QStringLiteral("Copy to first index"), Frame1);
+        QStringLiteral("Copy to first index"), Frame1);
     CopyPal2To = new CopyFrameEdit(QStringLiteral("CopyPal2To"), QStringLiteral("255"),
-                                   QStringLiteral("Copy to last index"), Frame1);
+        QStringLiteral("Copy to last index"), Frame1);
     kit::placeTwips(CopyPal1, 600, 720, 495, 285);
     kit::placeTwips(CopyPal1From, 1320, 720, 495, 285);
     kit::placeTwips(CopyPal1To, 2040, 720, 495, 285);
@@ -250,8 +253,7 @@ void Trevane::FormLoad()
 {
     // Pictures come first: without one, its view and buttons but Load are off.
     for (QWidget *w : std::initializer_list<QWidget *>{DrawPic1, GetPal1, DrawPic2, GetPal2,
-                                                       Picture1, Picture2, Zoom1In, Zoom1Out,
-                                                       Zoom2In, Zoom2Out, SavePic1, SavePic2})
+             Picture1, Picture2, Zoom1In, Zoom1Out, Zoom2In, Zoom2Out, SavePic1, SavePic2})
         w->setEnabled(false);
     for (int i = 0; i < 256; ++i) {
         Pal1[i]->setColor(kit::makeColor(i, i, i));
@@ -328,8 +330,8 @@ void Trevane::Pal2MouseDown(int index, Qt::MouseButton button, Qt::KeyboardModif
     panelMouseDown(2, index, button, modifiers);
 }
 
-void Trevane::panelMouseDown(int p, int index, Qt::MouseButton button,
-                             Qt::KeyboardModifiers modifiers)
+void Trevane::panelMouseDown(
+    int p, int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     const Qt::KeyboardModifiers keys
         = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -344,21 +346,16 @@ void Trevane::panelMouseDown(int p, int index, Qt::MouseButton button,
         else
             startSelection(p, index);
         break;
-    case Qt::RightButton:
-        editColour(p, index);
-        break;
-    case Qt::MiddleButton:
-        showClickReadout(p, index);
-        break;
-    default:
-        break;
+    case Qt::RightButton: editColour(p, index); break;
+    case Qt::MiddleButton: showClickReadout(p, index); break;
+    default: break;
     }
 }
 
 FrameTexts Trevane::frameTexts() const
 {
-    return {CopyPal1->text(),  CopyPal1From->text(), CopyPal1To->text(),
-            CopyPal2->text(), CopyPal2From->text(), CopyPal2To->text()};
+    return {CopyPal1->text(), CopyPal1From->text(), CopyPal1To->text(), CopyPal2->text(),
+        CopyPal2From->text(), CopyPal2To->text()};
 }
 
 void Trevane::frameError(const QString &message)
@@ -408,8 +405,7 @@ void Trevane::markRange(int p, int index)
     FrameTexts texts = frameTexts();
     texts.sourceTo = QString::number(index);
     const auto end = destinationEnd(texts);
-    for (const FrameError *error :
-         {std::get_if<FrameError>(&from), std::get_if<FrameError>(&end)})
+    for (const FrameError *error : {std::get_if<FrameError>(&from), std::get_if<FrameError>(&end)})
         if (error) {
             frameError(error->message);
             return;
@@ -530,13 +526,13 @@ void Trevane::loadPalette(int p)
     const auto read = palfmt::readTrackPaletteFile(file.path, file.header);
     if (!read) {
         dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
-                         QStringLiteral("Cannot read %1. %2")
-                             .arg(shownPath(file.path), palfmt::describe(read.error())));
+            QStringLiteral("Cannot read %1. %2")
+                .arg(shownPath(file.path), palfmt::describe(read.error())));
         return;
     }
     if (read->check != palfmt::TrackHeaderCheck::Ok) {
         dialogs_.message(this, kit::MessageIcon::None, programTitle,
-                         QStringLiteral("Not a compatible palette."));
+            QStringLiteral("Not a compatible palette."));
         return;
     }
     // A short file changes only the entries it holds in full.
@@ -556,8 +552,8 @@ void Trevane::savePalette(int p)
         // The name label keeps naming the file the panel was last read from
         // or written to.
         dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
-                         QStringLiteral("The palette was not saved to %1. %2")
-                             .arg(shownPath(file.path), palfmt::describe(*error)));
+            QStringLiteral("The palette was not saved to %1. %2")
+                .arg(shownPath(file.path), palfmt::describe(*error)));
         return;
     }
     file.nameLabel->setText(choice->title);
@@ -701,13 +697,14 @@ void Trevane::loadPicture(int p)
     pic.path = choice->path;
     auto read = kit::readBmp8File(pic.path);
     if (auto *failure = std::get_if<kit::BmpFailure>(&read)) {
-        if (failure->code == kit::BmpError::CannotOpen || failure->code == kit::BmpError::ReadFailed)
+        if (failure->code == kit::BmpError::CannotOpen
+            || failure->code == kit::BmpError::ReadFailed)
             dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
-                             QStringLiteral("Cannot read %1. %2")
-                                 .arg(shownPath(pic.path), kit::describe(*failure)));
+                QStringLiteral("Cannot read %1. %2")
+                    .arg(shownPath(pic.path), kit::describe(*failure)));
         else
             dialogs_.message(this, kit::MessageIcon::None, programTitle,
-                             QStringLiteral("Not a compatible bitmap."));
+                QStringLiteral("Not a compatible bitmap."));
         return; // the view keeps its former picture, with its sizes
     }
     kit::Bmp8Picture &loaded = std::get<kit::Bmp8Picture>(read);
@@ -715,8 +712,8 @@ void Trevane::loadPicture(int p)
     pic.image = std::move(loaded.image);
     pic.storedPal = loaded.table;
     pic.zoom = 1.0f;
-    for (QWidget *w : std::initializer_list<QWidget *>{pic.draw, pic.view, pic.zoomIn, pic.zoomOut,
-                                                       pic.save, pic.getPal})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             pic.draw, pic.view, pic.zoomIn, pic.zoomOut, pic.save, pic.getPal})
         w->setEnabled(true);
     pic.pan = Pan{};
     clearInto(pic.view->canvas(), pic.image, palette().color(QPalette::Window).rgb());
@@ -747,8 +744,8 @@ void Trevane::drawPicture(int p)
     // is not read back from the file it was just written to.
     if (const auto failure = kit::writeBmp8File(path, pic.image, colors)) {
         dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
-                         QStringLiteral("Cannot draw the picture: %1 cannot be written. %2")
-                             .arg(shownPath(path), kit::describe(*failure)));
+            QStringLiteral("Cannot draw the picture: %1 cannot be written. %2")
+                .arg(shownPath(path), kit::describe(*failure)));
         return;
     }
     pic.image.setColorTable(colors);
@@ -764,8 +761,8 @@ void Trevane::savePicture(int p)
     pic.path = choice->path;
     if (const auto failure = kit::writeBmp8File(pic.path, pic.image))
         dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
-                         QStringLiteral("The picture was not saved to %1. %2")
-                             .arg(shownPath(pic.path), kit::describe(*failure)));
+            QStringLiteral("The picture was not saved to %1. %2")
+                .arg(shownPath(pic.path), kit::describe(*failure)));
 }
 
 void Trevane::zoomIn(int p)
@@ -828,7 +825,7 @@ void Trevane::pictureMouseMove(int p, Qt::MouseButtons buttons, QPoint position)
         return;
     Picture &pic = picture(p);
     pic.pan = dragged(pic.pan, position.x() - pic.last.x(), position.y() - pic.last.y(), pic.zoom,
-                      pic.headers.info.width, pictureHeight(p));
+        pic.headers.info.width, pictureHeight(p));
     paintView(p, false);
     pic.last = position;
 }

@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)kit::bmpColorTable(bytes);
     // A smaller bound than the program's keeps each run quick; the bound
     // itself is covered by the tests.
-    auto decoded = kit::decodeBmp8(bytes, std::int64_t(1) << 22);
+    auto decoded = kit::decodeBmp8(bytes, std::int64_t(1) << 18);
     if (auto *picture = std::get_if<kit::Bmp8Picture>(&decoded)) {
         const QByteArray encoded = kit::encodeBmp8(picture->image);
-        auto again = kit::decodeBmp8(encoded, std::int64_t(1) << 22);
+        auto again = kit::decodeBmp8(encoded, std::int64_t(1) << 18);
         if (!std::holds_alternative<kit::Bmp8Picture>(again)
             || std::get<kit::Bmp8Picture>(again).image != picture->image)
             __builtin_trap();

@@ -66,7 +66,8 @@ QList<QByteArray> rowsOf(const QImage &image)
 {
     QList<QByteArray> rows;
     for (int y = 0; y < image.height(); ++y)
-        rows.append(QByteArray(reinterpret_cast<const char *>(image.constScanLine(y)), image.width()));
+        rows.append(
+            QByteArray(reinterpret_cast<const char *>(image.constScanLine(y)), image.width()));
     return rows;
 }
 
@@ -146,39 +147,50 @@ void TestBmp8::decode_data()
     const QList<QByteArray> none;
     Spec s4 = plain;
     s4.bitCount = 4;
-    QTest::newRow("4-bit refused") << bmpFile(s4, QByteArray(8, 0)) << std::optional(BmpError::Not8Bit) << none;
+    QTest::newRow("4-bit refused")
+        << bmpFile(s4, QByteArray(8, 0)) << std::optional(BmpError::Not8Bit) << none;
     Spec s24 = plain;
     s24.bitCount = 24;
     s24.tableEntries = 0;
-    QTest::newRow("24-bit refused") << bmpFile(s24, QByteArray(24, 0)) << std::optional(BmpError::Not8Bit) << none;
+    QTest::newRow("24-bit refused")
+        << bmpFile(s24, QByteArray(24, 0)) << std::optional(BmpError::Not8Bit) << none;
     Spec os2 = plain;
     os2.infoSize = 12;
-    QTest::newRow("12-byte header refused") << bmpFile(os2, QByteArray(8, 0)) << std::optional(BmpError::NotInfoHeader) << none;
+    QTest::newRow("12-byte header refused")
+        << bmpFile(os2, QByteArray(8, 0)) << std::optional(BmpError::NotInfoHeader) << none;
     Spec v4 = plain;
     v4.infoSize = 108;
-    QTest::newRow("108-byte header refused") << bmpFile(v4, QByteArray(8, 0)) << std::optional(BmpError::NotInfoHeader) << none;
+    QTest::newRow("108-byte header refused")
+        << bmpFile(v4, QByteArray(8, 0)) << std::optional(BmpError::NotInfoHeader) << none;
     QByteArray notBm = bmpFile(plain, QByteArray(8, 0));
     notBm[1] = 'A';
     QTest::newRow("type BA refused") << notBm << std::optional(BmpError::NotBm) << none;
-    QTest::newRow("shorter than the headers") << bmpFile(plain, {}).left(53) << std::optional(BmpError::TooShort) << none;
-    QTest::newRow("truncated pixel rows") << bmpFile(plain, bytes({1, 2, 3, 0, 4, 5})) << std::optional(BmpError::Truncated) << none;
-    QTest::newRow("table but no pixels") << bmpFile(plain, {}) << std::optional(BmpError::Truncated) << none;
+    QTest::newRow("shorter than the headers")
+        << bmpFile(plain, {}).left(53) << std::optional(BmpError::TooShort) << none;
+    QTest::newRow("truncated pixel rows")
+        << bmpFile(plain, bytes({1, 2, 3, 0, 4, 5})) << std::optional(BmpError::Truncated) << none;
+    QTest::newRow("table but no pixels")
+        << bmpFile(plain, {}) << std::optional(BmpError::Truncated) << none;
     Spec zero = plain;
     zero.width = 0;
     QTest::newRow("zero width") << bmpFile(zero, {}) << std::optional(BmpError::BadSize) << none;
     Spec negative = plain;
     negative.width = -3;
-    QTest::newRow("negative width") << bmpFile(negative, QByteArray(8, 0)) << std::optional(BmpError::BadSize) << none;
+    QTest::newRow("negative width")
+        << bmpFile(negative, QByteArray(8, 0)) << std::optional(BmpError::BadSize) << none;
     Spec lowest = plain;
     lowest.height = std::numeric_limits<std::int32_t>::min();
-    QTest::newRow("height -2^31") << bmpFile(lowest, QByteArray(8, 0)) << std::optional(BmpError::BadSize) << none;
+    QTest::newRow("height -2^31") << bmpFile(lowest, QByteArray(8, 0))
+                                  << std::optional(BmpError::BadSize) << none;
     Spec overflow = rle;
     overflow.width = 65536;
     overflow.height = 65536; // 2^32 pixels: past the bound, and past 32 bits
-    QTest::newRow("width x height overflowing 32 bits") << bmpFile(overflow, bytes({0, 1})) << std::optional(BmpError::TooLarge) << none;
+    QTest::newRow("width x height overflowing 32 bits")
+        << bmpFile(overflow, bytes({0, 1})) << std::optional(BmpError::TooLarge) << none;
     Spec rle4 = plain;
     rle4.compression = 2;
-    QTest::newRow("RLE4 code on an 8-bit picture") << bmpFile(rle4, QByteArray(8, 0)) << std::optional(BmpError::BadCompression) << none;
+    QTest::newRow("RLE4 code on an 8-bit picture")
+        << bmpFile(rle4, QByteArray(8, 0)) << std::optional(BmpError::BadCompression) << none;
 }
 
 void TestBmp8::decode()
@@ -273,9 +285,9 @@ void TestBmp8::writerBytes()
     const QByteArray out = encodeBmp8(image);
     QCOMPARE(out.size(), 1078 + 8);
     QCOMPARE(out.left(54).toHex(' '),
-             QByteArray("42 4d 3e 04 00 00 00 00 00 00 36 04 00 00 28 00 00 00 03 00 00 00 "
-                        "02 00 00 00 01 00 08 00 00 00 00 00 08 00 00 00 00 00 00 00 00 00 "
-                        "00 00 00 01 00 00 00 00 00 00"));
+        QByteArray("42 4d 3e 04 00 00 00 00 00 00 36 04 00 00 28 00 00 00 03 00 00 00 "
+                   "02 00 00 00 01 00 08 00 00 00 00 00 08 00 00 00 00 00 00 00 00 00 "
+                   "00 00 00 01 00 00 00 00 00 00"));
     QCOMPARE(out.mid(54 + 4, 4).toHex(' '), QByteArray("1e 14 0a 00")); // blue, green, red, 0
     QCOMPARE(out.mid(54 + 16, 4), QByteArray(4, 0));
     QCOMPARE(out.mid(1078).toHex(' '), QByteArray("03 00 01 00 01 02 03 00")); // bottom row first

@@ -17,8 +17,7 @@
 namespace {
 
 // Median milliseconds per call over at least `minimum` calls and about 300 ms.
-template <typename F>
-double medianMs(F &&call, int minimum = 5)
+template <typename F> double medianMs(F &&call, int minimum = 5)
 {
     using Clock = std::chrono::steady_clock;
     std::vector<double> times;
@@ -61,7 +60,7 @@ int main(int argc, char **argv)
     QApplication::processEvents();
 
     std::printf("%-11s %10s %10s %10s %12s %12s %10s %10s\n", "picture", "size MiB", "load ms",
-                "draw ms", "paint z1 ms", "paint z.1 ms", "copy ms", "draw/copy");
+        "draw ms", "paint z1 ms", "paint z.1 ms", "copy ms", "draw/copy");
     for (const QSize size : {QSize(320, 240), QSize(2048, 2048), QSize(8192, 8192)}) {
         const QString source = dir.filePath(QStringLiteral("source.bmp"));
         if (auto failure = kit::writeBmp8File(source, picture(size.width(), size.height()))) {
@@ -89,7 +88,7 @@ int main(int argc, char **argv)
             QFile::copy(source, copy);
         });
         std::printf("%4dx%-6d %10.2f %10.3f %10.3f %12.3f %12.3f %10.3f %10.2f\n", size.width(),
-                    size.height(), mib, load, draw, paint1, paint01, copied, draw / copied);
+            size.height(), mib, load, draw, paint1, paint01, copied, draw / copied);
     }
     if (dialogs.unexpected != 0)
         return 1;

@@ -153,8 +153,8 @@ void TestTrevanePictures::move(PictureView *view, QPoint at, Qt::MouseButtons bu
 {
     // Positions in view pixels; the drawing area starts inside the border.
     const QPointF local = at + view->contentsRect().topLeft();
-    QMouseEvent event(QEvent::MouseMove, local, view->mapToGlobal(local), Qt::NoButton, buttons,
-                      Qt::NoModifier);
+    QMouseEvent event(
+        QEvent::MouseMove, local, view->mapToGlobal(local), Qt::NoButton, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(view, &event);
 }
 
@@ -163,8 +163,8 @@ void TestTrevanePictures::loadShowsPictureAndEnablesButtons()
     load(1, QStringLiteral("small.bmp"), kit::encodeBmp8(fixtureImage(40, 30)));
     QVERIFY(dialogs_->messages().isEmpty());
     QCOMPARE(dialogs_->shown[0].request.filters[0].patterns, QStringList{"*.bmp"});
-    for (QWidget *on : std::initializer_list<QWidget *>{w->DrawPic1, w->Picture1, w->Zoom1In,
-                                                        w->Zoom1Out, w->SavePic1, w->GetPal1})
+    for (QWidget *on : std::initializer_list<QWidget *>{
+             w->DrawPic1, w->Picture1, w->Zoom1In, w->Zoom1Out, w->SavePic1, w->GetPal1})
         QVERIFY(on->isEnabled());
     for (QWidget *off : std::initializer_list<QWidget *>{w->DrawPic2, w->Picture2, w->GetPal2})
         QVERIFY(!off->isEnabled());
@@ -252,7 +252,8 @@ void TestTrevanePictures::zoomInSequence()
     const double expected[] = {0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2};
     for (double z : expected) {
         press(w->Zoom1In);
-        QVERIFY2(std::abs(w->pictureZoom(1) - z) < 1e-6, qPrintable(QString::number(w->pictureZoom(1))));
+        QVERIFY2(
+            std::abs(w->pictureZoom(1) - z) < 1e-6, qPrintable(QString::number(w->pictureZoom(1))));
     }
     press(w->Zoom1In); // the ninth step falls just below 0.1 and is set to 0.1
     QCOMPARE(w->pictureZoom(1), 0.1f);
@@ -266,10 +267,13 @@ void TestTrevanePictures::zoomOutLimit_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("presses");
     QTest::addColumn<double>("zoom");
-    QTest::newRow("640x480, ten presses reach 2.0") << kit::encodeBmp8(fixtureImage(640, 480)) << 10 << 2.0;
-    QTest::newRow("640x480, the eleventh is taken back") << kit::encodeBmp8(fixtureImage(640, 480)) << 11 << 2.0;
+    QTest::newRow("640x480, ten presses reach 2.0")
+        << kit::encodeBmp8(fixtureImage(640, 480)) << 10 << 2.0;
+    QTest::newRow("640x480, the eleventh is taken back")
+        << kit::encodeBmp8(fixtureImage(640, 480)) << 11 << 2.0;
     QTest::newRow("640x480 top-down, same limit") << topDown(fixtureImage(640, 480)) << 11 << 2.0;
-    QTest::newRow("320x240 at 1, always taken back") << kit::encodeBmp8(fixtureImage(320, 240)) << 3 << 1.0;
+    QTest::newRow("320x240 at 1, always taken back")
+        << kit::encodeBmp8(fixtureImage(320, 240)) << 3 << 1.0;
     QTest::newRow("960x240, height limits") << kit::encodeBmp8(fixtureImage(960, 240)) << 2 << 1.0;
 }
 
@@ -280,7 +284,8 @@ void TestTrevanePictures::zoomOutLimit()
     QFETCH(double, zoom);
     load(2, QStringLiteral("p.bmp"), file);
     press(w->Zoom2Out, presses);
-    QVERIFY2(std::abs(w->pictureZoom(2) - zoom) < 1e-6, qPrintable(QString::number(w->pictureZoom(2), 'g', 9)));
+    QVERIFY2(std::abs(w->pictureZoom(2) - zoom) < 1e-6,
+        qPrintable(QString::number(w->pictureZoom(2), 'g', 9)));
 }
 
 void TestTrevanePictures::drag_data()
@@ -290,12 +295,18 @@ void TestTrevanePictures::drag_data()
     QTest::addColumn<QPoint>("step"); // pointer move per event
     QTest::addColumn<int>("moves");
     QTest::addColumn<QPointF>("pan");
-    QTest::newRow("640x480 z 1 rightwards stops at 0") << QSize(640, 480) << 0 << QPoint(3, 0) << 50 << QPointF(0, 0);
-    QTest::newRow("640x480 z 1 leftwards stops at 320") << QSize(640, 480) << 0 << QPoint(-1, 0) << 200 << QPointF(320, 0);
-    QTest::newRow("640x480 z 1 up and left, 10 moves") << QSize(640, 480) << 0 << QPoint(-5, -9) << 10 << QPointF(20, 20);
-    QTest::newRow("640x480 z 1 upwards stops at 240") << QSize(640, 480) << 0 << QPoint(0, -1) << 150 << QPointF(0, 240);
-    QTest::newRow("640x480 z 0.5 leftwards stops at 480") << QSize(640, 480) << 5 << QPoint(-1, 0) << 300 << QPointF(480, 0);
-    QTest::newRow("200x100 z 1 first move") << QSize(200, 100) << 0 << QPoint(-1, -1) << 1 << QPointF(-120, -140);
+    QTest::newRow("640x480 z 1 rightwards stops at 0")
+        << QSize(640, 480) << 0 << QPoint(3, 0) << 50 << QPointF(0, 0);
+    QTest::newRow("640x480 z 1 leftwards stops at 320")
+        << QSize(640, 480) << 0 << QPoint(-1, 0) << 200 << QPointF(320, 0);
+    QTest::newRow("640x480 z 1 up and left, 10 moves")
+        << QSize(640, 480) << 0 << QPoint(-5, -9) << 10 << QPointF(20, 20);
+    QTest::newRow("640x480 z 1 upwards stops at 240")
+        << QSize(640, 480) << 0 << QPoint(0, -1) << 150 << QPointF(0, 240);
+    QTest::newRow("640x480 z 0.5 leftwards stops at 480")
+        << QSize(640, 480) << 5 << QPoint(-1, 0) << 300 << QPointF(480, 0);
+    QTest::newRow("200x100 z 1 first move")
+        << QSize(200, 100) << 0 << QPoint(-1, -1) << 1 << QPointF(-120, -140);
 }
 
 void TestTrevanePictures::drag()
@@ -325,13 +336,14 @@ void TestTrevanePictures::drag()
     if (QTest::currentDataTag() == QByteArray("200x100 z 1 first move"))
         result = first;
     QVERIFY2(std::abs(result.x - pan.x()) < 1e-3 && std::abs(result.y - pan.y()) < 1e-3,
-             qPrintable(QStringLiteral("%1, %2").arg(result.x).arg(result.y)));
+        qPrintable(QStringLiteral("%1, %2").arg(result.x).arg(result.y)));
 }
 
 void TestTrevanePictures::dragNeedsExactlyTheLeftButton()
 {
     load(1, QStringLiteral("p.bmp"), kit::encodeBmp8(fixtureImage(640, 480)));
-    move(w->Picture1, QPoint(100, 100), Qt::LeftButton); // from (0, 0): +2 pixels each way... clamped at 0
+    move(w->Picture1, QPoint(100, 100),
+        Qt::LeftButton); // from (0, 0): +2 pixels each way... clamped at 0
     QCOMPARE(w->picturePan(1).x, 0.0f);
     move(w->Picture1, QPoint(50, 50), Qt::RightButton);
     move(w->Picture1, QPoint(40, 40), Qt::LeftButton | Qt::RightButton);
@@ -354,8 +366,9 @@ void TestTrevanePictures::paintedPixels_data()
                          << QList<QPoint>{{0, 0}, {100, 50}, {319, 239}};
     QTest::newRow("z 0.5 doubles") << 5 << 0 << QList<QPoint>{{1, 1}, {3, 5}, {319, 239}}
                                    << QList<QPoint>{{0, 0}, {1, 2}, {159, 119}};
-    QTest::newRow("z 0.1 magnifies ten times") << 9 << 0 << QList<QPoint>{{5, 5}, {15, 25}, {315, 235}}
-                                               << QList<QPoint>{{0, 0}, {1, 2}, {31, 23}};
+    QTest::newRow("z 0.1 magnifies ten times")
+        << 9 << 0 << QList<QPoint>{{5, 5}, {15, 25}, {315, 235}}
+        << QList<QPoint>{{0, 0}, {1, 2}, {31, 23}};
     QTest::newRow("z 2 halves") << 0 << 10 << QList<QPoint>{{0, 0}, {1, 3}, {319, 239}}
                                 << QList<QPoint>{{0, 0}, {2, 6}, {638, 478}};
 }
@@ -371,7 +384,13 @@ void TestTrevanePictures::paintedPixels()
     press(w->Zoom1Out, zoomOut);
     for (int i = 0; i < view.size(); ++i)
         QCOMPARE(w->Picture1->canvas().pixel(view[i]),
-                 tableColor(pixelIndex(picture[i].x(), picture[i].y())));
+            tableColor(pixelIndex(picture[i].x(), picture[i].y())));
+    // Draw repaints with the same zoom and pan, in the panel's colours.
+    press(w->DrawPic1);
+    for (int i = 0; i < view.size(); ++i) {
+        const int index = pixelIndex(picture[i].x(), picture[i].y());
+        QCOMPARE(w->Picture1->canvas().pixel(view[i]), qRgb(index, index, index));
+    }
     // What is on screen is the canvas.
     const QImage shown = w->Picture1->grab(w->Picture1->contentsRect()).toImage();
     QCOMPARE(shown.pixel(view.last()), w->Picture1->canvas().pixel(view.last()));
@@ -440,7 +459,8 @@ void TestTrevanePictures::paletteDrawSave()
         const QRgb c = i == 1 ? qRgb(9, 8, 7) : tableColor(i);
         expected.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c))).append('\0');
     }
-    expected.append(QByteArray::fromHex("03000100" "01020300"));
+    expected.append(QByteArray::fromHex("03000100"
+                                        "01020300"));
     QCOMPARE(fileBytes(path("saved.bmp")).toHex(), expected.toHex());
 }
 
@@ -454,8 +474,8 @@ void TestTrevanePictures::drawOfPicture2()
     for (int i = 0; i < 256; ++i)
         QCOMPARE(drawn.table[size_t(i)], w->swatchColor(2, i));
     QCOMPARE(drawn.image.pixelIndex(7, 3), pixelIndex(7, 3));
-    QCOMPARE(w->Picture2->canvas().pixel(7, 3), qRgb(255 - pixelIndex(7, 3), 255 - pixelIndex(7, 3),
-                                                     255 - pixelIndex(7, 3)));
+    QCOMPARE(w->Picture2->canvas().pixel(7, 3),
+        qRgb(255 - pixelIndex(7, 3), 255 - pixelIndex(7, 3), 255 - pixelIndex(7, 3)));
     QVERIFY(!QFileInfo::exists(path("TVNEtmp1.bmp")));
 }
 

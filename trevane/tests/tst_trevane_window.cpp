@@ -100,7 +100,7 @@ private slots:
 
 private:
     void click(int panel, int index, Qt::MouseButton button,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void expectOnlyMessage(const QString &title, const QString &text);
     QString path(const QString &name) const { return dir_->filePath(name); }
 
@@ -127,8 +127,8 @@ void TestTrevaneWindow::cleanup()
     dir_.reset();
 }
 
-void TestTrevaneWindow::click(int panel, int index, Qt::MouseButton button,
-                              Qt::KeyboardModifiers modifiers)
+void TestTrevaneWindow::click(
+    int panel, int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     QTest::mouseClick(w->swatch(panel, index), button, modifiers, QPoint(7, 7));
 }
@@ -145,13 +145,12 @@ void TestTrevaneWindow::startUp()
 {
     QCOMPARE(w->windowTitle(), QStringLiteral("Trevane"));
     QVERIFY(!w->windowIcon().isNull());
-    for (QWidget *off : std::initializer_list<QWidget *>{
-             w->DrawPic1, w->GetPal1, w->DrawPic2, w->GetPal2, w->Picture1, w->Picture2,
-             w->Zoom1In, w->Zoom1Out, w->Zoom2In, w->Zoom2Out, w->SavePic1, w->SavePic2})
+    for (QWidget *off : std::initializer_list<QWidget *>{w->DrawPic1, w->GetPal1, w->DrawPic2,
+             w->GetPal2, w->Picture1, w->Picture2, w->Zoom1In, w->Zoom1Out, w->Zoom2In, w->Zoom2Out,
+             w->SavePic1, w->SavePic2})
         QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
-    for (QWidget *on : std::initializer_list<QWidget *>{
-             w->LoadPic1, w->LoadPic2, w->LoadPal1, w->SavePal1, w->LoadPal2, w->SavePal2, w->HSL,
-             w->RGB_Button, w->Frame1, w->CopyPal})
+    for (QWidget *on : std::initializer_list<QWidget *>{w->LoadPic1, w->LoadPic2, w->LoadPal1,
+             w->SavePal1, w->LoadPal2, w->SavePal2, w->HSL, w->RGB_Button, w->Frame1, w->CopyPal})
         QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
     QCOMPARE(w->swatchColor(1, 0), 0x000000u);
     QCOMPARE(w->swatchColor(1, 255), 0xFFFFFFu);
@@ -166,7 +165,7 @@ void TestTrevaneWindow::startUp()
     QVERIFY(w->Palette1Name->text().isEmpty());
     QVERIFY(w->Palette2Name->text().isEmpty());
     const QStringList frame{w->CopyPal1->text(), w->CopyPal1From->text(), w->CopyPal1To->text(),
-                            w->CopyPal2->text(), w->CopyPal2From->text(), w->CopyPal2To->text()};
+        w->CopyPal2->text(), w->CopyPal2From->text(), w->CopyPal2To->text()};
     QCOMPARE(frame, (QStringList{"1", "0", "255", "2", "0", "255"}));
     QCOMPARE(w->Label9->text(), QStringLiteral("Palette     Index   to  Index  "));
     for (int p = 1; p <= 2; ++p)
@@ -239,7 +238,7 @@ void TestTrevaneWindow::layout()
     auto *control = w->findChild<QWidget *>(name);
     QVERIFY(control);
     QCOMPARE(control->geometry(),
-             kit::twipsRect(twips.left(), twips.top(), twips.width(), twips.height()));
+        kit::twipsRect(twips.left(), twips.top(), twips.width(), twips.height()));
 }
 
 void TestTrevaneWindow::hoverReadout_data()
@@ -247,7 +246,8 @@ void TestTrevaneWindow::hoverReadout_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("readout");
     QTest::newRow("5, first range") << 5 << " 5: 0-29 tarmac,oil,stones,posts,22-26 loose gravel";
-    QTest::newRow("29, end of first range") << 29 << " 29: 0-29 tarmac,oil,stones,posts,22-26 loose gravel";
+    QTest::newRow("29, end of first range")
+        << 29 << " 29: 0-29 tarmac,oil,stones,posts,22-26 loose gravel";
     QTest::newRow("30, start of grass") << 30 << " 30: 30-44 grass";
     QTest::newRow("148, soft wall") << 148 << " 148: 148-151 * soft wall + 148=traffic sign border";
     QTest::newRow("176, range of three") << 176 << " 176: 176-178 * boat,gate sign,lite top";
@@ -283,7 +283,8 @@ void TestTrevaneWindow::plainThenShiftClick()
     for (int i = 0; i < 256; ++i)
         QCOMPARE(w->swatchMarked(2, i), i == 10);
     QVERIFY(w->swatchMarked(1, 3)); // the other panel keeps its marks
-    QCOMPARE(w->Description2->text(), QStringLiteral(" 10: 0-29 tarmac,oil,stones,posts,22-26 loose gravel"));
+    QCOMPARE(w->Description2->text(),
+        QStringLiteral(" 10: 0-29 tarmac,oil,stones,posts,22-26 loose gravel"));
 
     click(2, 4, Qt::LeftButton, Qt::ShiftModifier);
     for (int i = 0; i < 256; ++i)
@@ -291,7 +292,8 @@ void TestTrevaneWindow::plainThenShiftClick()
     QCOMPARE(w->CopyPal1To->text(), QStringLiteral("4"));
     QCOMPARE(w->CopyPal2To->text(), QStringLiteral("6"));
     QCOMPARE(w->CopyPal1->text(), QStringLiteral("2"));
-    QCOMPARE(w->Description2->text(), QStringLiteral(" 4: 0-29 tarmac,oil,stones,posts,22-26 loose gravel"));
+    QCOMPARE(w->Description2->text(),
+        QStringLiteral(" 4: 0-29 tarmac,oil,stones,posts,22-26 loose gravel"));
 
     // Shift-click on the other panel marks there, whatever the source panel says.
     click(1, 12, Qt::LeftButton, Qt::ShiftModifier);
@@ -365,7 +367,8 @@ void TestTrevaneWindow::modifierSets()
 void TestTrevaneWindow::middleClickOnlyShowsReadout()
 {
     click(2, 200, Qt::MiddleButton, Qt::ShiftModifier);
-    QCOMPARE(w->Description2->text(), QStringLiteral(" 200: 192-239 used for car colors at run time"));
+    QCOMPARE(
+        w->Description2->text(), QStringLiteral(" 200: 192-239 used for car colors at run time"));
     QVERIFY(!w->swatchMarked(2, 200));
     QCOMPARE(w->CopyPal1From->text(), QStringLiteral("0"));
     QCOMPARE(w->CopyPal2To->text(), QStringLiteral("255"));
@@ -411,7 +414,7 @@ void TestTrevaneWindow::windowClickClearsAllMarks()
         for (int i = 0; i < 256; ++i)
             QVERIFY(!w->swatchMarked(p, i));
     QCOMPARE((QStringList{w->CopyPal1->text(), w->CopyPal1From->text(), w->CopyPal2From->text()}),
-             before);
+        before);
 }
 
 void TestTrevaneWindow::clickWithUnusableFrameText_data()
@@ -421,22 +424,24 @@ void TestTrevaneWindow::clickWithUnusableFrameText_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<QString>("message");
     QTest::newRow("shift-click, first index no number")
-        << "CopyPal1From" << "abc" << Qt::KeyboardModifiers(Qt::ShiftModifier)
+        << "CopyPal1From"
+        << "abc" << Qt::KeyboardModifiers(Qt::ShiftModifier)
         << "The Copy From first index \"abc\" is not a number.";
     QTest::newRow("shift-click, first index 256")
-        << "CopyPal1From" << "256" << Qt::KeyboardModifiers(Qt::ShiftModifier)
-        << "Index must be between 0 and 255";
+        << "CopyPal1From"
+        << "256" << Qt::KeyboardModifiers(Qt::ShiftModifier) << "Index must be between 0 and 255";
     QTest::newRow("alt-click, first index -1")
-        << "CopyPal1From" << "-1" << Qt::KeyboardModifiers(Qt::AltModifier)
-        << "Index must be between 0 and 255";
-    QTest::newRow("alt-click, panel empty")
-        << "CopyPal1" << "" << Qt::KeyboardModifiers(Qt::AltModifier)
-        << "The Copy From palette \"\" is not a number.";
+        << "CopyPal1From"
+        << "-1" << Qt::KeyboardModifiers(Qt::AltModifier) << "Index must be between 0 and 255";
+    QTest::newRow("alt-click, panel empty") << "CopyPal1"
+                                            << "" << Qt::KeyboardModifiers(Qt::AltModifier)
+                                            << "The Copy From palette \"\" is not a number.";
     QTest::newRow("plain click, destination start no number")
-        << "CopyPal2From" << "x1" << Qt::KeyboardModifiers()
-        << "The Copy To first index \"x1\" is not a number.";
+        << "CopyPal2From"
+        << "x1" << Qt::KeyboardModifiers() << "The Copy To first index \"x1\" is not a number.";
     QTest::newRow("ctrl-click, last index no number")
-        << "CopyPal1To" << "1,5" << Qt::KeyboardModifiers(Qt::ControlModifier)
+        << "CopyPal1To"
+        << "1,5" << Qt::KeyboardModifiers(Qt::ControlModifier)
         << "The Copy From last index \"1,5\" is not a number.";
 }
 
@@ -610,7 +615,8 @@ void TestTrevaneWindow::failedSaveIsReported()
         const auto messages = dialogs_->messages();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].title, QStringLiteral("Trevane"));
-        QVERIFY2(messages[0].text.contains(QDir::toNativeSeparators(target)), qPrintable(messages[0].text));
+        QVERIFY2(messages[0].text.contains(QDir::toNativeSeparators(target)),
+            qPrintable(messages[0].text));
         QVERIFY(messages[0].text.contains(QStringLiteral("cannot be written: ")));
         QVERIFY(w->Palette1Name->text().isEmpty());
     }
@@ -639,17 +645,14 @@ void TestTrevaneWindow::copy_data()
         overlap[i] = (i - 5) % 5;
     QTest::newRow("overlap 0..10 onto 5..15 repeats 0..4")
         << QStringList{"1", "0", "10", "1", "5", "15"} << 1 << overlap;
-    QTest::newRow("short destination still takes four")
-        << QStringList{"1", "0", "3", "2", "100", "100"} << 2
-        << GreyMap{{100, 0}, {101, 1}, {102, 2}, {103, 3}};
+    QTest::newRow("short destination still takes four") << QStringList{
+        "1", "0", "3", "2", "100", "100"} << 2 << GreyMap{{100, 0}, {101, 1}, {102, 2}, {103, 3}};
     QTest::newRow("source downwards, destination upwards")
         << QStringList{"1", "3", "1", "2", "0", "9"} << 2 << GreyMap{{0, 3}, {1, 2}, {2, 1}};
-    QTest::newRow("fractions and blanks round to the nearest index")
-        << QStringList{" 1 ", "2.4", "3.6", "2", "9.5", "12"} << 2
-        << GreyMap{{10, 2}, {11, 3}, {12, 4}};
-    QTest::newRow("run ending exactly at 255")
-        << QStringList{"1", "0", "5", "2", "250", "255"} << 2
-        << GreyMap{{250, 0}, {251, 1}, {252, 2}, {253, 3}, {254, 4}, {255, 5}};
+    QTest::newRow("fractions and blanks round to the nearest index") << QStringList{
+        " 1 ", "2.4", "3.6", "2", "9.5", "12"} << 2 << GreyMap{{10, 2}, {11, 3}, {12, 4}};
+    QTest::newRow("run ending exactly at 255") << QStringList{"1", "0", "5", "2", "250",
+        "255"} << 2 << GreyMap{{250, 0}, {251, 1}, {252, 2}, {253, 3}, {254, 4}, {255, 5}};
 }
 
 void TestTrevaneWindow::copy()
@@ -658,8 +661,8 @@ void TestTrevaneWindow::copy()
     QFETCH(int, destPanel);
     QFETCH(GreyMap, changed);
     // Panel 2 starts as the reverse ramp; panel 1 as the ramp.
-    const QList<CopyFrameEdit *> boxes{w->CopyPal1, w->CopyPal1From, w->CopyPal1To,
-                                       w->CopyPal2, w->CopyPal2From, w->CopyPal2To};
+    const QList<CopyFrameEdit *> boxes{
+        w->CopyPal1, w->CopyPal1From, w->CopyPal1To, w->CopyPal2, w->CopyPal2From, w->CopyPal2To};
     for (int i = 0; i < 6; ++i)
         boxes[i]->setText(frame[i]);
     w->swatch(1, 0)->setMarked(true);
@@ -680,21 +683,20 @@ void TestTrevaneWindow::copyRefused_data()
 {
     QTest::addColumn<QStringList>("frame");
     QTest::addColumn<QString>("message"); // empty: silently nothing
-    QTest::newRow("source panel 0") << QStringList{"0", "0", "255", "2", "0", "255"}
-                                    << "Palette must be 1 or 2";
-    QTest::newRow("destination panel 3") << QStringList{"1", "0", "255", "3", "0", "255"}
-                                         << "Palette must be 1 or 2";
-    QTest::newRow("CopyPal2To 256") << QStringList{"1", "0", "255", "2", "0", "256"}
-                                    << "Index must be between 0 and 255";
-    QTest::newRow("CopyPal1From -0.4") << QStringList{"1", "-0.4", "5", "2", "0", "5"}
-                                       << "Index must be between 0 and 255";
+    QTest::newRow("source panel 0")
+        << QStringList{"0", "0", "255", "2", "0", "255"} << "Palette must be 1 or 2";
+    QTest::newRow("destination panel 3")
+        << QStringList{"1", "0", "255", "3", "0", "255"} << "Palette must be 1 or 2";
+    QTest::newRow("CopyPal2To 256")
+        << QStringList{"1", "0", "255", "2", "0", "256"} << "Index must be between 0 and 255";
+    QTest::newRow("CopyPal1From -0.4")
+        << QStringList{"1", "-0.4", "5", "2", "0", "5"} << "Index must be between 0 and 255";
     QTest::newRow("source panel 1.5, silently")
         << QStringList{"1.5", "0", "255", "2", "0", "255"} << QString();
     QTest::newRow("no number") << QStringList{"1", "0", "ten", "2", "0", "255"}
                                << "The Copy From last index \"ten\" is not a number.";
     QTest::newRow("destination run past 255")
-        << QStringList{"1", "0", "255", "2", "10", "265"}
-        << "Index must be between 0 and 255";
+        << QStringList{"1", "0", "255", "2", "10", "265"} << "Index must be between 0 and 255";
     QTest::newRow("destination start 10 for 256 entries")
         << QStringList{"1", "0", "255", "2", "10", "20"}
         << "The copy of 256 entries from index 10 would end at index 265, outside 0 to 255. "
@@ -709,8 +711,8 @@ void TestTrevaneWindow::copyRefused()
 {
     QFETCH(QStringList, frame);
     QFETCH(QString, message);
-    const QList<CopyFrameEdit *> boxes{w->CopyPal1, w->CopyPal1From, w->CopyPal1To,
-                                       w->CopyPal2, w->CopyPal2From, w->CopyPal2To};
+    const QList<CopyFrameEdit *> boxes{
+        w->CopyPal1, w->CopyPal1From, w->CopyPal1To, w->CopyPal2, w->CopyPal2From, w->CopyPal2To};
     for (int i = 0; i < 6; ++i)
         boxes[i]->setText(frame[i]);
     QTest::mouseClick(w->CopyPal, Qt::LeftButton);
