@@ -38,7 +38,7 @@ int panelOf(const QString &copyPalText)
 }
 
 BatchOutcome handOverBatch(QWidget *parent, BatchPanels &panels, kit::Dialogs &dialogs,
-                           BatchVariables &batch, const BatchDialogShow &showDialog)
+    BatchVariables &batch, const BatchDialogShow &showDialog)
 {
     batch.BatchSaved = 0;
 
@@ -47,18 +47,16 @@ BatchOutcome handOverBatch(QWidget *parent, BatchPanels &panels, kit::Dialogs &d
     const QString panelText = panels.copyPal1Text();
     if (!copyFrameNumber(panelText)) {
         dialogs.message(parent, kit::MessageIcon::None, errorTitle,
-                        QStringLiteral("The Copy From palette \"%1\" is not a number.")
-                            .arg(panelText));
+            QStringLiteral("The Copy From palette \"%1\" is not a number.").arg(panelText));
         return BatchOutcome::Refused;
     }
     const QString fromText = panels.copyPal1FromText();
     const QString toText = panels.copyPal1ToText();
     const std::optional<qint16> from = indexOf(fromText);
     const std::optional<qint16> to = indexOf(toText);
-    for (const auto &[index, text] : {std::pair{from, fromText}, std::pair{to, toText}}) {
+    for (const auto &[index, text] : { std::pair { from, fromText }, std::pair { to, toText } }) {
         if (!index) {
-            dialogs.message(
-                parent, kit::MessageIcon::None, errorTitle,
+            dialogs.message(parent, kit::MessageIcon::None, errorTitle,
                 QStringLiteral("The Copy From index \"%1\" is not a number from 0 to 255.")
                     .arg(text));
             return BatchOutcome::Refused;
@@ -71,16 +69,15 @@ BatchOutcome handOverBatch(QWidget *parent, BatchPanels &panels, kit::Dialogs &d
         batch.BatchTo = static_cast<qint16>(batch.BatchFrom + BatchCapacity - 1);
     if (batch.BatchTo < batch.BatchFrom) {
         dialogs.message(parent, kit::MessageIcon::None, errorTitle,
-                        QStringLiteral("Must Select Low to High Index"));
+            QStringLiteral("Must Select Low to High Index"));
         return BatchOutcome::Refused;
     }
     batch.BatchLast = static_cast<qint16>(batch.BatchTo - batch.BatchFrom);
 
     const int panel = panelOf(panelText);
     for (int i = 0; i < BatchCapacity; ++i)
-        batch.BatchColours[i] = i <= batch.BatchLast
-            ? panels.swatchColour(panel, batch.BatchFrom + i)
-            : BatchFiller;
+        batch.BatchColours[i]
+            = i <= batch.BatchLast ? panels.swatchColour(panel, batch.BatchFrom + i) : BatchFiller;
 
     showDialog(parent, batch);
 

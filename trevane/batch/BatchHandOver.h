@@ -23,18 +23,18 @@ public:
     virtual ~BatchPanels() = default;
     [[nodiscard]] virtual kit::ColorValue swatchColour(int panel, int index) const = 0;
     virtual void setSwatchColour(int panel, int index, kit::ColorValue colour) = 0;
-    [[nodiscard]] virtual QString copyPal1Text() const = 0;     // source panel number
+    [[nodiscard]] virtual QString copyPal1Text() const = 0; // source panel number
     [[nodiscard]] virtual QString copyPal1FromText() const = 0; // source first index
-    [[nodiscard]] virtual QString copyPal1ToText() const = 0;   // source last index
+    [[nodiscard]] virtual QString copyPal1ToText() const = 0; // source last index
 };
 
 // Shows a batch dialog modally on the hand-over variables (showMultiHSL, showMultiRGB).
 using BatchDialogShow = std::function<void(QWidget *parent, BatchVariables &batch)>;
 
 enum class BatchOutcome {
-    Refused,   // the copy frame named no usable range; a message said why, no dialog
+    Refused, // the copy frame named no usable range; a message said why, no dialog
     Cancelled, // the dialog closed without Save; the panel is unchanged
-    Saved      // the adjusted colours were written into the panel
+    Saved // the adjusted colours were written into the panel
 };
 
 // A copy-frame text read as a decimal number (fractions allowed, blanks around it
@@ -47,6 +47,6 @@ enum class BatchOutcome {
 // Hands up to 32 consecutive colours of the copy frame's source range to a batch
 // dialog, and after its Save writes entries 0 ... BatchLast back into the panel.
 BatchOutcome handOverBatch(QWidget *parent, BatchPanels &panels, kit::Dialogs &dialogs,
-                           BatchVariables &batch, const BatchDialogShow &showDialog);
+    BatchVariables &batch, const BatchDialogShow &showDialog);
 
 } // namespace trevane

@@ -13,7 +13,7 @@ void setUpBatchWindow(QDialog *dialog, const QString &caption)
     dialog->setObjectName(caption);
     dialog->setWindowTitle(caption);
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // The design size is taken as the inside of the window, so that every control
     // is in view whatever frame the window manager draws round it.
     dialog->setFixedSize(kit::twipsSize(6135, 2835));
@@ -21,7 +21,7 @@ void setUpBatchWindow(QDialog *dialog, const QString &caption)
 }
 
 QSlider *createOffsetSlider(QWidget *parent, const QString &name, const QString &accessibleName,
-                            int top, int minimum, int maximum)
+    int top, int minimum, int maximum)
 {
     auto *slider = new QSlider(Qt::Horizontal, parent);
     slider->setObjectName(name);
@@ -37,8 +37,8 @@ QSlider *createOffsetSlider(QWidget *parent, const QString &name, const QString 
     return slider;
 }
 
-QLabel *createCentredLabel(QWidget *parent, const QString &name, const QString &text, int left,
-                           int top)
+QLabel *createCentredLabel(
+    QWidget *parent, const QString &name, const QString &text, int left, int top)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);

@@ -16,11 +16,10 @@ void setUpBatchWindow(QDialog *dialog, const QString &caption);
 // A horizontal offset slider at the given top (twips): small step 1, page step 10,
 // a tick every 10.
 [[nodiscard]] QSlider *createOffsetSlider(QWidget *parent, const QString &name,
-                                          const QString &accessibleName, int top, int minimum,
-                                          int maximum);
+    const QString &accessibleName, int top, int minimum, int maximum);
 
 // A centred label 465 x 240 twips at the given place.
-[[nodiscard]] QLabel *createCentredLabel(QWidget *parent, const QString &name, const QString &text,
-                                         int left, int top);
+[[nodiscard]] QLabel *createCentredLabel(
+    QWidget *parent, const QString &name, const QString &text, int left, int top);
 
 } // namespace trevane

@@ -4,7 +4,7 @@ namespace trevane {
 
 // How a MultiRGB slider value changes its channel.
 enum class ChannelMode {
-    Percent,  // by a percentage of the channel's value at opening
+    Percent, // by a percentage of the channel's value at opening
     Increment // by adding the slider value
 };
 

@@ -112,8 +112,8 @@ kit::ColorValue HslSamples::HSLToRGB(int i, int h, int s, int l)
     if (VarS[i] == 0.0f) {
         VarR[i] = VarG[i] = VarB[i] = VarL[i];
     } else {
-        const float q = VarL[i] < 0.5f ? VarL[i] * (1.0f + VarS[i])
-                                       : (VarL[i] + VarS[i]) - VarL[i] * VarS[i];
+        const float q
+            = VarL[i] < 0.5f ? VarL[i] * (1.0f + VarS[i]) : (VarL[i] + VarS[i]) - VarL[i] * VarS[i];
         const float p = 2.0f * VarL[i] - q;
 
         float tR = VarH[i] + oneThird;

@@ -24,10 +24,10 @@ class HslSamples {
 public:
     static constexpr int Count = 32;
 
-    std::array<qint16, Count> SampR{}, SampG{}, SampB{};
-    std::array<float, Count> VarR{}, VarG{}, VarB{};
-    std::array<float, Count> VarH{}, VarS{}, VarL{};
-    std::array<qint16, Count> BaseHue{}, BaseSat{}, BaseLum{};
+    std::array<qint16, Count> SampR {}, SampG {}, SampB {};
+    std::array<float, Count> VarR {}, VarG {}, VarB {};
+    std::array<float, Count> VarH {}, VarS {}, VarL {};
+    std::array<qint16, Count> BaseHue {}, BaseSat {}, BaseLum {};
 
     // Sets SampR/G/B of sample i from a colour value.
     void setSample(int i, kit::ColorValue c);

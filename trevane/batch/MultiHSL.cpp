@@ -10,7 +10,9 @@
 
 namespace trevane {
 
-MultiHSL::MultiHSL(BatchVariables &batch, QWidget *parent) : QDialog(parent), batch_(batch)
+MultiHSL::MultiHSL(BatchVariables &batch, QWidget *parent)
+    : QDialog(parent)
+    , batch_(batch)
 {
     setUpBatchWindow(this, QStringLiteral("MultiHSL"));
 
@@ -24,20 +26,20 @@ MultiHSL::MultiHSL(BatchVariables &batch, QWidget *parent) : QDialog(parent), ba
     CSamp = createSampleBoxes(this);
 
     Label1 = createCentredLabel(this, QStringLiteral("Label1"), QStringLiteral("Hue"), 450, 1575);
-    HueSlide = createOffsetSlider(this, QStringLiteral("HueSlide"), QStringLiteral("Hue offset"),
-                                  1500, -120, 120);
-    HueSlideValue = createCentredLabel(this, QStringLiteral("HueSlideValue"),
-                                       QStringLiteral("Hue"), 5325, 1575);
+    HueSlide = createOffsetSlider(
+        this, QStringLiteral("HueSlide"), QStringLiteral("Hue offset"), 1500, -120, 120);
+    HueSlideValue = createCentredLabel(
+        this, QStringLiteral("HueSlideValue"), QStringLiteral("Hue"), 5325, 1575);
     Label2 = createCentredLabel(this, QStringLiteral("Label2"), QStringLiteral("Sat"), 450, 1950);
-    SatSlide = createOffsetSlider(this, QStringLiteral("SatSlide"),
-                                  QStringLiteral("Saturation offset"), 1875, -240, 240);
-    SatSlideValue = createCentredLabel(this, QStringLiteral("SatSlideValue"),
-                                       QStringLiteral("Sat"), 5325, 1950);
+    SatSlide = createOffsetSlider(
+        this, QStringLiteral("SatSlide"), QStringLiteral("Saturation offset"), 1875, -240, 240);
+    SatSlideValue = createCentredLabel(
+        this, QStringLiteral("SatSlideValue"), QStringLiteral("Sat"), 5325, 1950);
     Label3 = createCentredLabel(this, QStringLiteral("Label3"), QStringLiteral("Lum"), 450, 2325);
-    LumSlide = createOffsetSlider(this, QStringLiteral("LumSlide"),
-                                  QStringLiteral("Luminance offset"), 2250, -240, 240);
-    LumSlideValue = createCentredLabel(this, QStringLiteral("LumSlideValue"),
-                                       QStringLiteral("Lum"), 5325, 2325);
+    LumSlide = createOffsetSlider(
+        this, QStringLiteral("LumSlide"), QStringLiteral("Luminance offset"), 2250, -240, 240);
+    LumSlideValue = createCentredLabel(
+        this, QStringLiteral("LumSlideValue"), QStringLiteral("Lum"), 5325, 2325);
     HueSlideValue->setAccessibleDescription(QStringLiteral("Hue offset"));
     SatSlideValue->setAccessibleDescription(QStringLiteral("Saturation offset"));
     LumSlideValue->setAccessibleDescription(QStringLiteral("Luminance offset"));

@@ -12,7 +12,9 @@
 
 namespace trevane {
 
-MultiRGB::MultiRGB(BatchVariables &batch, QWidget *parent) : QDialog(parent), batch_(batch)
+MultiRGB::MultiRGB(BatchVariables &batch, QWidget *parent)
+    : QDialog(parent)
+    , batch_(batch)
 {
     setUpBatchWindow(this, QStringLiteral("MultiRGB"));
     // Light grey behind everything, the sliders included (they take it from here).
@@ -39,22 +41,20 @@ MultiRGB::MultiRGB(BatchVariables &batch, QWidget *parent) : QDialog(parent), ba
     CSamp = createSampleBoxes(this);
 
     Label1 = createCentredLabel(this, QStringLiteral("Label1"), QStringLiteral("Red"), 450, 1575);
-    RedSlide = createOffsetSlider(this, QStringLiteral("RedSlide"), QStringLiteral("Red change"),
-                                  1500, -100, 100);
-    RedSlideValue = createCentredLabel(this, QStringLiteral("RedSlideValue"),
-                                       QStringLiteral("0%"), 5325, 1575);
-    Label2 = createCentredLabel(this, QStringLiteral("Label2"), QStringLiteral("Green"), 450,
-                                1950);
-    GreenSlide = createOffsetSlider(this, QStringLiteral("GreenSlide"),
-                                    QStringLiteral("Green change"), 1875, -100, 100);
-    GreenSlideValue = createCentredLabel(this, QStringLiteral("GreenSlideValue"),
-                                         QStringLiteral("0%"), 5325, 1950);
-    Label3 = createCentredLabel(this, QStringLiteral("Label3"), QStringLiteral("Blue"), 450,
-                                2325);
-    BlueSlide = createOffsetSlider(this, QStringLiteral("BlueSlide"),
-                                   QStringLiteral("Blue change"), 2250, -100, 100);
-    BlueSlideValue = createCentredLabel(this, QStringLiteral("BlueSlideValue"),
-                                        QStringLiteral("0%"), 5325, 2325);
+    RedSlide = createOffsetSlider(
+        this, QStringLiteral("RedSlide"), QStringLiteral("Red change"), 1500, -100, 100);
+    RedSlideValue = createCentredLabel(
+        this, QStringLiteral("RedSlideValue"), QStringLiteral("0%"), 5325, 1575);
+    Label2 = createCentredLabel(this, QStringLiteral("Label2"), QStringLiteral("Green"), 450, 1950);
+    GreenSlide = createOffsetSlider(
+        this, QStringLiteral("GreenSlide"), QStringLiteral("Green change"), 1875, -100, 100);
+    GreenSlideValue = createCentredLabel(
+        this, QStringLiteral("GreenSlideValue"), QStringLiteral("0%"), 5325, 1950);
+    Label3 = createCentredLabel(this, QStringLiteral("Label3"), QStringLiteral("Blue"), 450, 2325);
+    BlueSlide = createOffsetSlider(
+        this, QStringLiteral("BlueSlide"), QStringLiteral("Blue change"), 2250, -100, 100);
+    BlueSlideValue = createCentredLabel(
+        this, QStringLiteral("BlueSlideValue"), QStringLiteral("0%"), 5325, 2325);
     RedSlideValue->setAccessibleDescription(QStringLiteral("Red change"));
     GreenSlideValue->setAccessibleDescription(QStringLiteral("Green change"));
     BlueSlideValue->setAccessibleDescription(QStringLiteral("Blue change"));
@@ -101,7 +101,7 @@ void MultiRGB::setRanges(int maximum, int minimum)
     // A slider beyond the narrower range is brought to its nearest end; that moves
     // it, so its channel and label follow under the mode now in force. Sliders
     // inside the range keep their value and their colours.
-    for (QSlider *slider : {RedSlide, GreenSlide, BlueSlide}) {
+    for (QSlider *slider : { RedSlide, GreenSlide, BlueSlide }) {
         slider->setMaximum(maximum);
         slider->setMinimum(minimum);
     }
@@ -124,8 +124,9 @@ void MultiRGB::BlueSlideChange(int value)
 
 void MultiRGB::sliderStep(Channel channel, int value)
 {
-    QLabel *label = channel == Red ? RedSlideValue : channel == Green ? GreenSlideValue
-                                                                      : BlueSlideValue;
+    QLabel *label = channel == Red ? RedSlideValue
+        : channel == Green         ? GreenSlideValue
+                                   : BlueSlideValue;
     QString text = kit::signedNumberText(value);
     if (mode_ == ChannelMode::Percent)
         text += QLatin1Char('%');

@@ -44,8 +44,8 @@ private:
 
     BatchVariables &batch_;
     ChannelMode mode_ = ChannelMode::Percent;
-    std::array<std::array<qint16, BatchCapacity>, 3> base_{}; // BaseR, BaseG, BaseB
-    std::array<std::array<qint16, BatchCapacity>, 3> cur_{};  // CurR, CurG, CurB
+    std::array<std::array<qint16, BatchCapacity>, 3> base_ {}; // BaseR, BaseG, BaseB
+    std::array<std::array<qint16, BatchCapacity>, 3> cur_ {}; // CurR, CurG, CurB
 
     QRadioButton *Option1;
     QRadioButton *Option2;

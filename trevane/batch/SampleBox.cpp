@@ -7,7 +7,10 @@
 
 namespace trevane {
 
-SampleBox::SampleBox(QWidget *parent) : QWidget(parent) {}
+SampleBox::SampleBox(QWidget *parent)
+    : QWidget(parent)
+{
+}
 
 void SampleBox::setColour(kit::ColorValue colour)
 {
@@ -25,7 +28,7 @@ void SampleBox::paintEvent(QPaintEvent *)
 
 std::array<SampleBox *, BatchCapacity> createSampleBoxes(QWidget *parent)
 {
-    std::array<SampleBox *, BatchCapacity> boxes{};
+    std::array<SampleBox *, BatchCapacity> boxes {};
     for (int i = 0; i < BatchCapacity; ++i) {
         auto *box = new SampleBox(parent);
         box->setObjectName(QStringLiteral("CSamp_%1").arg(i));

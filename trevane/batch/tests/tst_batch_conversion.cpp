@@ -20,7 +20,7 @@ Rgb roundTrip(Rgb in, int h, int s, int l)
     samples.setSample(0, kit::makeColor(in.r, in.g, in.b));
     samples.RGBToHSL(0);
     const kit::ColorValue c = samples.HSLToRGB(0, h, s, l);
-    return {kit::redOf(c), kit::greenOf(c), kit::blueOf(c)};
+    return { kit::redOf(c), kit::greenOf(c), kit::blueOf(c) };
 }
 } // namespace
 
@@ -79,19 +79,19 @@ void TestBatchConversion::toHslAndBack_data()
     QTest::addColumn<int>("sat");
     QTest::addColumn<int>("lum");
     QTest::addColumn<Rgb>("back");
-    QTest::newRow("red") << Rgb{255, 0, 0} << 0 << 240 << 120 << Rgb{255, 0, 0};
-    QTest::newRow("green") << Rgb{0, 255, 0} << 80 << 240 << 120 << Rgb{0, 255, 0};
-    QTest::newRow("blue") << Rgb{0, 0, 255} << 160 << 240 << 120 << Rgb{0, 0, 255};
-    QTest::newRow("yellow") << Rgb{255, 255, 0} << 40 << 240 << 120 << Rgb{255, 255, 0};
-    QTest::newRow("cyan") << Rgb{0, 255, 255} << 120 << 240 << 120 << Rgb{0, 255, 255};
-    QTest::newRow("magenta") << Rgb{255, 0, 255} << 200 << 240 << 120 << Rgb{255, 0, 255};
-    QTest::newRow("grey 128") << Rgb{128, 128, 128} << 0 << 0 << 120 << Rgb{128, 128, 128};
-    QTest::newRow("grey 127 comes back higher") << Rgb{127, 127, 127} << 0 << 0 << 120
-                                                << Rgb{128, 128, 128};
-    QTest::newRow("black") << Rgb{0, 0, 0} << 0 << 0 << 0 << Rgb{0, 0, 0};
-    QTest::newRow("white") << Rgb{255, 255, 255} << 0 << 0 << 240 << Rgb{255, 255, 255};
-    QTest::newRow("200,100,50 is not exact") << Rgb{200, 100, 50} << 13 << 144 << 118
-                                             << Rgb{201, 99, 50};
+    QTest::newRow("red") << Rgb { 255, 0, 0 } << 0 << 240 << 120 << Rgb { 255, 0, 0 };
+    QTest::newRow("green") << Rgb { 0, 255, 0 } << 80 << 240 << 120 << Rgb { 0, 255, 0 };
+    QTest::newRow("blue") << Rgb { 0, 0, 255 } << 160 << 240 << 120 << Rgb { 0, 0, 255 };
+    QTest::newRow("yellow") << Rgb { 255, 255, 0 } << 40 << 240 << 120 << Rgb { 255, 255, 0 };
+    QTest::newRow("cyan") << Rgb { 0, 255, 255 } << 120 << 240 << 120 << Rgb { 0, 255, 255 };
+    QTest::newRow("magenta") << Rgb { 255, 0, 255 } << 200 << 240 << 120 << Rgb { 255, 0, 255 };
+    QTest::newRow("grey 128") << Rgb { 128, 128, 128 } << 0 << 0 << 120 << Rgb { 128, 128, 128 };
+    QTest::newRow("grey 127 comes back higher")
+        << Rgb { 127, 127, 127 } << 0 << 0 << 120 << Rgb { 128, 128, 128 };
+    QTest::newRow("black") << Rgb { 0, 0, 0 } << 0 << 0 << 0 << Rgb { 0, 0, 0 };
+    QTest::newRow("white") << Rgb { 255, 255, 255 } << 0 << 0 << 240 << Rgb { 255, 255, 255 };
+    QTest::newRow("200,100,50 is not exact")
+        << Rgb { 200, 100, 50 } << 13 << 144 << 118 << Rgb { 201, 99, 50 };
 }
 
 void TestBatchConversion::toHslAndBack()
@@ -127,22 +127,22 @@ void TestBatchConversion::offsets_data()
     QTest::addColumn<int>("s");
     QTest::addColumn<int>("l");
     QTest::addColumn<Rgb>("out");
-    QTest::newRow("hue +120 turns red to cyan") << Rgb{255, 0, 0} << 120 << 0 << 0
-                                                << Rgb{0, 255, 255};
-    QTest::newRow("hue +120 turns 1,2,3 to 3,2,1") << Rgb{1, 2, 3} << 120 << 0 << 0
-                                                   << Rgb{3, 2, 1};
-    QTest::newRow("hue -120 turns blue to yellow") << Rgb{0, 0, 255} << -120 << 0 << 0
-                                                   << Rgb{255, 255, 0};
-    QTest::newRow("hue +80 wraps magenta past red to yellow") << Rgb{255, 0, 255} << 80 << 0 << 0
-                                                           << Rgb{255, 255, 0};
-    QTest::newRow("saturation -240 greys red") << Rgb{255, 0, 0} << 0 << -240 << 0
-                                               << Rgb{128, 128, 128};
-    QTest::newRow("luminance +240 whitens") << Rgb{200, 100, 50} << 0 << 0 << 240
-                                            << Rgb{255, 255, 255};
-    QTest::newRow("luminance -240 blackens") << Rgb{200, 100, 50} << 0 << 0 << -240
-                                             << Rgb{0, 0, 0};
-    QTest::newRow("offsets are added to the stored values") << Rgb{255, 0, 0} << 40 << 0 << 0
-                                                            << Rgb{255, 255, 0};
+    QTest::newRow("hue +120 turns red to cyan")
+        << Rgb { 255, 0, 0 } << 120 << 0 << 0 << Rgb { 0, 255, 255 };
+    QTest::newRow("hue +120 turns 1,2,3 to 3,2,1")
+        << Rgb { 1, 2, 3 } << 120 << 0 << 0 << Rgb { 3, 2, 1 };
+    QTest::newRow("hue -120 turns blue to yellow")
+        << Rgb { 0, 0, 255 } << -120 << 0 << 0 << Rgb { 255, 255, 0 };
+    QTest::newRow("hue +80 wraps magenta past red to yellow")
+        << Rgb { 255, 0, 255 } << 80 << 0 << 0 << Rgb { 255, 255, 0 };
+    QTest::newRow("saturation -240 greys red")
+        << Rgb { 255, 0, 0 } << 0 << -240 << 0 << Rgb { 128, 128, 128 };
+    QTest::newRow("luminance +240 whitens")
+        << Rgb { 200, 100, 50 } << 0 << 0 << 240 << Rgb { 255, 255, 255 };
+    QTest::newRow("luminance -240 blackens")
+        << Rgb { 200, 100, 50 } << 0 << 0 << -240 << Rgb { 0, 0, 0 };
+    QTest::newRow("offsets are added to the stored values")
+        << Rgb { 255, 0, 0 } << 40 << 0 << 0 << Rgb { 255, 255, 0 };
 }
 
 void TestBatchConversion::offsets()
@@ -167,14 +167,14 @@ void TestBatchConversion::greysComeBackAsTheyShould()
         const int expected = g % 17 == 8 ? g + 1 : g;
         higher += expected != g;
         for (int h = -120; h <= 120; h += 15) {
-            const Rgb got = roundTrip({g, g, g}, h, 0, 0);
+            const Rgb got = roundTrip({ g, g, g }, h, 0, 0);
             QVERIFY2(got.r == expected && got.g == expected && got.b == expected,
-                     qPrintable(QStringLiteral("grey %1, hue %2: %3,%4,%5")
-                                    .arg(g)
-                                    .arg(h)
-                                    .arg(got.r)
-                                    .arg(got.g)
-                                    .arg(got.b)));
+                qPrintable(QStringLiteral("grey %1, hue %2: %3,%4,%5")
+                               .arg(g)
+                               .arg(h)
+                               .arg(got.r)
+                               .arg(got.g)
+                               .arg(got.b)));
         }
     }
     QCOMPARE(higher, 15);
@@ -185,11 +185,11 @@ void TestBatchConversion::luminanceAndSaturationSaturateForEveryColour()
     for (int r = 0; r <= 255; r += 15)
         for (int g = 0; g <= 255; g += 15)
             for (int b = 0; b <= 255; b += 15) {
-                const Rgb white = roundTrip({r, g, b}, 37, 11, 240);
+                const Rgb white = roundTrip({ r, g, b }, 37, 11, 240);
                 QVERIFY(white.r == 255 && white.g == 255 && white.b == 255);
-                const Rgb black = roundTrip({r, g, b}, -37, -11, -240);
+                const Rgb black = roundTrip({ r, g, b }, -37, -11, -240);
                 QVERIFY(black.r == 0 && black.g == 0 && black.b == 0);
-                const Rgb grey = roundTrip({r, g, b}, 0, -240, 0);
+                const Rgb grey = roundTrip({ r, g, b }, 0, -240, 0);
                 QVERIFY(grey.r == grey.g && grey.g == grey.b);
             }
 }
@@ -199,10 +199,10 @@ void TestBatchConversion::halfTurnEitherWayAgreesWithinOneUnit()
     for (int r = 0; r <= 255; r += 5)
         for (int g = 0; g <= 255; g += 5)
             for (int b = 0; b <= 255; b += 5) {
-                const Rgb plus = roundTrip({r, g, b}, 120, 0, 0);
-                const Rgb minus = roundTrip({r, g, b}, -120, 0, 0);
+                const Rgb plus = roundTrip({ r, g, b }, 120, 0, 0);
+                const Rgb minus = roundTrip({ r, g, b }, -120, 0, 0);
                 QVERIFY(std::abs(plus.r - minus.r) <= 1 && std::abs(plus.g - minus.g) <= 1
-                        && std::abs(plus.b - minus.b) <= 1);
+                    && std::abs(plus.b - minus.b) <= 1);
             }
 }
 
@@ -228,7 +228,7 @@ void TestBatchConversion::roundTripOfEveryColourStaysWithinBound()
 {
     HslSamples samples;
     int worst = 0;
-    Rgb worstColour{0, 0, 0};
+    Rgb worstColour { 0, 0, 0 };
     for (int r = 0; r <= 255; ++r) {
         for (int g = 0; g <= 255; ++g) {
             for (int b = 0; b <= 255; ++b) {
@@ -237,12 +237,11 @@ void TestBatchConversion::roundTripOfEveryColourStaysWithinBound()
                 samples.SampB[0] = static_cast<qint16>(b);
                 samples.RGBToHSL(0);
                 const kit::ColorValue c = samples.HSLToRGB(0, 0, 0, 0);
-                const int d = std::max({std::abs(kit::redOf(c) - r),
-                                        std::abs(kit::greenOf(c) - g),
-                                        std::abs(kit::blueOf(c) - b)});
+                const int d = std::max({ std::abs(kit::redOf(c) - r), std::abs(kit::greenOf(c) - g),
+                    std::abs(kit::blueOf(c) - b) });
                 if (d > worst) {
                     worst = d;
-                    worstColour = {r, g, b};
+                    worstColour = { r, g, b };
                 }
             }
         }
@@ -251,13 +250,13 @@ void TestBatchConversion::roundTripOfEveryColourStaysWithinBound()
             break;
     }
     qInfo("largest round-trip difference: %d, first at (%d, %d, %d)", worst, worstColour.r,
-          worstColour.g, worstColour.b);
+        worstColour.g, worstColour.b);
     QVERIFY2(worst <= roundTripBound,
-             qPrintable(QStringLiteral("(%1, %2, %3) moved by %4")
-                            .arg(worstColour.r)
-                            .arg(worstColour.g)
-                            .arg(worstColour.b)
-                            .arg(worst)));
+        qPrintable(QStringLiteral("(%1, %2, %3) moved by %4")
+                       .arg(worstColour.r)
+                       .arg(worstColour.g)
+                       .arg(worstColour.b)
+                       .arg(worst)));
 }
 
 void TestBatchConversion::channelAdjust_data()
@@ -288,7 +287,7 @@ void TestBatchConversion::channelAdjust()
     QFETCH(bool, percent);
     QFETCH(int, result);
     QCOMPARE(adjustedChannel(base, value, percent ? ChannelMode::Percent : ChannelMode::Increment),
-             result);
+        result);
 }
 
 QTEST_GUILESS_MAIN(TestBatchConversion)

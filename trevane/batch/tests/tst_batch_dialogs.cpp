@@ -19,8 +19,8 @@ BatchVariables handOver(int count)
 {
     BatchVariables batch;
     for (int i = 0; i < BatchCapacity; ++i)
-        batch.BatchColours[i] = i < count ? kit::makeColor(200 - 3 * i, 100 + 2 * i, 50 + 5 * i)
-                                          : BatchFiller;
+        batch.BatchColours[i]
+            = i < count ? kit::makeColor(200 - 3 * i, 100 + 2 * i, 50 + 5 * i) : BatchFiller;
     batch.BatchLast = static_cast<qint16>(count - 1);
     batch.BatchSaved = 0;
     return batch;
@@ -55,9 +55,9 @@ void slideTo(QSlider *s, int target)
     while (s->value() != target) {
         const int diff = target - s->value();
         Qt::Key key = diff >= 10 ? Qt::Key_PageUp
-                      : diff <= -10 ? Qt::Key_PageDown
-                      : diff > 0    ? Qt::Key_Right
-                                    : Qt::Key_Left;
+            : diff <= -10        ? Qt::Key_PageDown
+            : diff > 0           ? Qt::Key_Right
+                                 : Qt::Key_Left;
         const int before = s->value();
         QTest::keyClick(s, key);
         if (s->value() == before)
@@ -107,10 +107,10 @@ void TestBatchDialogs::slidersHaveTheirRangesAndSteps()
         const char *name;
         int minimum, maximum;
     };
-    for (const Expect &e : {Expect{&hsl, "HueSlide", -120, 120}, Expect{&hsl, "SatSlide", -240, 240},
-                            Expect{&hsl, "LumSlide", -240, 240}, Expect{&rgb, "RedSlide", -100, 100},
-                            Expect{&rgb, "GreenSlide", -100, 100},
-                            Expect{&rgb, "BlueSlide", -100, 100}}) {
+    for (const Expect &e :
+        { Expect { &hsl, "HueSlide", -120, 120 }, Expect { &hsl, "SatSlide", -240, 240 },
+            Expect { &hsl, "LumSlide", -240, 240 }, Expect { &rgb, "RedSlide", -100, 100 },
+            Expect { &rgb, "GreenSlide", -100, 100 }, Expect { &rgb, "BlueSlide", -100, 100 } }) {
         QSlider *s = slider(e.window, e.name);
         QCOMPARE(s->minimum(), e.minimum);
         QCOMPARE(s->maximum(), e.maximum);
@@ -153,8 +153,9 @@ void TestBatchDialogs::openingShowsTheColoursAndSaveReturnsThemExactly()
     for (int i = 0; i < BatchCapacity; ++i)
         QCOMPARE(sample(dialog.get(), i), received[i]);
     const QString zero = rgb ? QStringLiteral("0%") : QStringLiteral("0");
-    const QStringList labels = rgb ? QStringList{"RedSlideValue", "GreenSlideValue", "BlueSlideValue"}
-                                   : QStringList{"HueSlideValue", "SatSlideValue", "LumSlideValue"};
+    const QStringList labels = rgb
+        ? QStringList { "RedSlideValue", "GreenSlideValue", "BlueSlideValue" }
+        : QStringList { "HueSlideValue", "SatSlideValue", "LumSlideValue" };
     for (const QString &name : labels)
         QCOMPARE(control<QLabel>(dialog.get(), name)->text(), zero);
 
@@ -359,8 +360,8 @@ void TestBatchDialogs::rgbIncrement()
     for (int i = 0; i < BatchCapacity; ++i) {
         const kit::ColorValue before = batch.BatchColours[i];
         const int expected = std::clamp(kit::greenOf(before) + value, 0, 255);
-        QCOMPARE(sample(&dialog, i),
-                 kit::makeColor(kit::redOf(before), expected, kit::blueOf(before)));
+        QCOMPARE(
+            sample(&dialog, i), kit::makeColor(kit::redOf(before), expected, kit::blueOf(before)));
     }
 }
 
@@ -373,8 +374,8 @@ void TestBatchDialogs::rgbEachSliderItsOwnChannelAndFillerStays()
     for (int i = 0; i < 5; ++i) {
         const kit::ColorValue before = batch.BatchColours[i];
         QCOMPARE(sample(&dialog, i),
-                 kit::makeColor(std::min(255, kit::redOf(before) * 120 / 100),
-                                kit::greenOf(before) * 80 / 100, kit::blueOf(before)));
+            kit::makeColor(std::min(255, kit::redOf(before) * 120 / 100),
+                kit::greenOf(before) * 80 / 100, kit::blueOf(before)));
     }
     for (int i = 5; i < BatchCapacity; ++i)
         QCOMPARE(sample(&dialog, i), BatchFiller);
@@ -388,7 +389,7 @@ void TestBatchDialogs::rgbModeSwitchKeepsOtherChannels()
     BatchVariables batch = handOver(3);
     MultiRGB dialog(batch);
     slideTo(slider(&dialog, "RedSlide"), 20);
-    const auto afterRed = std::array{sample(&dialog, 0), sample(&dialog, 1), sample(&dialog, 2)};
+    const auto afterRed = std::array { sample(&dialog, 0), sample(&dialog, 1), sample(&dialog, 2) };
     click(&dialog, "Option2");
     // The switch itself recomputes nothing.
     QCOMPARE(labelText(&dialog, "RedSlideValue"), QStringLiteral(" 20%"));
@@ -401,8 +402,8 @@ void TestBatchDialogs::rgbModeSwitchKeepsOtherChannels()
     for (int i = 0; i < 3; ++i) {
         const kit::ColorValue before = batch.BatchColours[i];
         QCOMPARE(sample(&dialog, i),
-                 kit::makeColor(kit::redOf(afterRed[i]), kit::greenOf(before) + 30,
-                                kit::blueOf(before)));
+            kit::makeColor(
+                kit::redOf(afterRed[i]), kit::greenOf(before) + 30, kit::blueOf(before)));
     }
 
     click(&dialog, "Option1");

@@ -37,7 +37,7 @@ public:
     QString copyPal1FromText() const override { return copyPal1From; }
     QString copyPal1ToText() const override { return copyPal1To; }
 
-    std::array<std::array<kit::ColorValue, 256>, 2> swatches{};
+    std::array<std::array<kit::ColorValue, 256>, 2> swatches {};
     QString copyPal1 = QStringLiteral("1");
     QString copyPal1From = QStringLiteral("0");
     QString copyPal1To = QStringLiteral("255");
@@ -90,16 +90,36 @@ void TestBatchHandOver::handsOverTheRange_data()
     QTest::addColumn<int>("panel");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
-    QTest::newRow("200-255 cut to the first 32") << "1" << "200" << "255" << 1 << 200 << 231;
-    QTest::newRow("10-12 with grey filler") << "1" << "10" << "12" << 1 << 10 << 12;
-    QTest::newRow("panel 7 is panel 2") << "7" << "40" << "49" << 2 << 40 << 49;
-    QTest::newRow("panel 2") << "2" << "0" << "3" << 2 << 0 << 3;
-    QTest::newRow("one colour") << "1" << "77" << "77" << 1 << 77 << 77;
-    QTest::newRow("exactly 32 is not cut") << "1" << "0" << "31" << 1 << 0 << 31;
-    QTest::newRow("33 is cut") << "2" << "1" << "33" << 2 << 1 << 32;
-    QTest::newRow("fractions and blanks") << " 1.0 " << "9.6" << " 12.2" << 1 << 10 << 12;
-    QTest::newRow("panel 1.5 is panel 2") << "1.5" << "5" << "5" << 2 << 5 << 5;
-    QTest::newRow("last swatch") << "1" << "255" << "255" << 1 << 255 << 255;
+    QTest::newRow("200-255 cut to the first 32") << "1"
+                                                 << "200"
+                                                 << "255" << 1 << 200 << 231;
+    QTest::newRow("10-12 with grey filler") << "1"
+                                            << "10"
+                                            << "12" << 1 << 10 << 12;
+    QTest::newRow("panel 7 is panel 2") << "7"
+                                        << "40"
+                                        << "49" << 2 << 40 << 49;
+    QTest::newRow("panel 2") << "2"
+                             << "0"
+                             << "3" << 2 << 0 << 3;
+    QTest::newRow("one colour") << "1"
+                                << "77"
+                                << "77" << 1 << 77 << 77;
+    QTest::newRow("exactly 32 is not cut") << "1"
+                                           << "0"
+                                           << "31" << 1 << 0 << 31;
+    QTest::newRow("33 is cut") << "2"
+                               << "1"
+                               << "33" << 2 << 1 << 32;
+    QTest::newRow("fractions and blanks") << " 1.0 "
+                                          << "9.6"
+                                          << " 12.2" << 1 << 10 << 12;
+    QTest::newRow("panel 1.5 is panel 2") << "1.5"
+                                          << "5"
+                                          << "5" << 2 << 5 << 5;
+    QTest::newRow("last swatch") << "1"
+                                 << "255"
+                                 << "255" << 1 << 255 << 255;
 }
 
 void TestBatchHandOver::handsOverTheRange()
@@ -119,8 +139,8 @@ void TestBatchHandOver::handsOverTheRange()
     BatchVariables batch;
     FakeDialog dialog;
 
-    QCOMPARE(handOverBatch(nullptr, panels, dialogs, batch, dialog.show()),
-             BatchOutcome::Cancelled);
+    QCOMPARE(
+        handOverBatch(nullptr, panels, dialogs, batch, dialog.show()), BatchOutcome::Cancelled);
     QCOMPARE(dialog.shown, 1);
     QVERIFY(dialogs.shown.isEmpty());
     QCOMPARE(dialog.seen.BatchSaved, qint16(0));
@@ -128,8 +148,8 @@ void TestBatchHandOver::handsOverTheRange()
     QCOMPARE(dialog.seen.BatchTo, qint16(to));
     QCOMPARE(dialog.seen.BatchLast, qint16(to - from));
     for (int i = 0; i < BatchCapacity; ++i) {
-        const kit::ColorValue expected = i <= to - from ? panels.swatchColour(panel, from + i)
-                                                        : BatchFiller;
+        const kit::ColorValue expected
+            = i <= to - from ? panels.swatchColour(panel, from + i) : BatchFiller;
         QCOMPARE(dialog.seen.BatchColours[i], expected);
     }
     // The copy frame itself is never changed.
@@ -152,8 +172,8 @@ void TestBatchHandOver::saveWritesOnlyTheRangeBack()
     QCOMPARE(batch.BatchSaved, qint16(-1));
     for (int i = 0; i < 256; ++i) {
         QCOMPARE(panels.swatches[0][i], before.swatches[0][i]);
-        const kit::ColorValue expected = i >= 10 && i <= 12 ? kit::makeColor(255, 255, i - 10)
-                                                            : before.swatches[1][i];
+        const kit::ColorValue expected
+            = i >= 10 && i <= 12 ? kit::makeColor(255, 255, i - 10) : before.swatches[1][i];
         QCOMPARE(panels.swatches[1][i], expected);
     }
     // The variables keep the hand-over until the next one.
@@ -175,8 +195,8 @@ void TestBatchHandOver::cancelAndFrameLeaveThePanel()
     batch.BatchSaved = -1;
     FakeDialog dialog; // closes without touching anything, as the frame does
 
-    QCOMPARE(handOverBatch(nullptr, panels, dialogs, batch, dialog.show()),
-             BatchOutcome::Cancelled);
+    QCOMPARE(
+        handOverBatch(nullptr, panels, dialogs, batch, dialog.show()), BatchOutcome::Cancelled);
     QCOMPARE(batch.BatchSaved, qint16(0));
     QCOMPARE(panels.swatches, before.swatches);
 }
@@ -210,16 +230,36 @@ void TestBatchHandOver::refusedRanges_data()
         return QStringLiteral("The Copy From index \"%1\" is not a number from 0 to 255.")
             .arg(QLatin1String(text));
     };
-    QTest::newRow("20 to 5 is reversed") << "1" << "20" << "5" << reversed;
-    QTest::newRow("reversed after rounding") << "2" << "5.6" << "5.4" << reversed;
-    QTest::newRow("first index no number") << "1" << "abc" << "5" << badIndex("abc");
-    QTest::newRow("last index empty") << "1" << "3" << "" << badIndex("");
-    QTest::newRow("first index negative") << "1" << "-1" << "5" << badIndex("-1");
-    QTest::newRow("last index 256") << "1" << "250" << "256" << badIndex("256");
-    QTest::newRow("beyond 16 bits") << "1" << "0" << "70000" << badIndex("70000");
-    QTest::newRow("infinity") << "1" << "0" << "inf" << badIndex("inf");
-    QTest::newRow("not a number") << "1" << "nan" << "3" << badIndex("nan");
-    QTest::newRow("panel no number") << "one" << "0" << "3"
+    QTest::newRow("20 to 5 is reversed") << "1"
+                                         << "20"
+                                         << "5" << reversed;
+    QTest::newRow("reversed after rounding") << "2"
+                                             << "5.6"
+                                             << "5.4" << reversed;
+    QTest::newRow("first index no number") << "1"
+                                           << "abc"
+                                           << "5" << badIndex("abc");
+    QTest::newRow("last index empty") << "1"
+                                      << "3"
+                                      << "" << badIndex("");
+    QTest::newRow("first index negative") << "1"
+                                          << "-1"
+                                          << "5" << badIndex("-1");
+    QTest::newRow("last index 256") << "1"
+                                    << "250"
+                                    << "256" << badIndex("256");
+    QTest::newRow("beyond 16 bits") << "1"
+                                    << "0"
+                                    << "70000" << badIndex("70000");
+    QTest::newRow("infinity") << "1"
+                              << "0"
+                              << "inf" << badIndex("inf");
+    QTest::newRow("not a number") << "1"
+                                  << "nan"
+                                  << "3" << badIndex("nan");
+    QTest::newRow("panel no number") << "one"
+                                     << "0"
+                                     << "3"
                                      << "The Copy From palette \"one\" is not a number.";
 }
 
@@ -240,8 +280,7 @@ void TestBatchHandOver::refusedRanges()
     FakeDialog dialog;
     dialog.save = true;
 
-    QCOMPARE(handOverBatch(nullptr, panels, dialogs, batch, dialog.show()),
-             BatchOutcome::Refused);
+    QCOMPARE(handOverBatch(nullptr, panels, dialogs, batch, dialog.show()), BatchOutcome::Refused);
     QCOMPARE(dialog.shown, 0);
     const QList<kit::ScriptedDialogs::Shown> messages = dialogs.messages();
     QCOMPARE(messages.size(), 1);
@@ -267,8 +306,8 @@ void TestBatchHandOver::realDialogsThroughTheHandOver()
         wasModal = true;
         auto *red = open->findChild<QSlider *>(QStringLiteral("RedSlide"));
         QTest::keyClick(red, Qt::Key_PageUp);
-        QTest::mouseClick(open->findChild<QPushButton *>(QStringLiteral("SaveColors")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            open->findChild<QPushButton *>(QStringLiteral("SaveColors")), Qt::LeftButton);
     });
     QCOMPARE(handOverBatch(nullptr, panels, dialogs, batch, showMultiRGB), BatchOutcome::Saved);
     QVERIFY(wasModal);
@@ -286,8 +325,7 @@ void TestBatchHandOver::realDialogsThroughTheHandOver()
         QTest::keyClick(open->findChild<QSlider *>(QStringLiteral("LumSlide")), Qt::Key_PageUp);
         open->close();
     });
-    QCOMPARE(handOverBatch(nullptr, panels, dialogs, batch, showMultiHSL),
-             BatchOutcome::Cancelled);
+    QCOMPARE(handOverBatch(nullptr, panels, dialogs, batch, showMultiHSL), BatchOutcome::Cancelled);
     QVERIFY(wasModal);
     QCOMPARE(panels.swatches, before);
     QVERIFY(dialogs.shown.isEmpty());
