@@ -3,6 +3,7 @@
 #include "Twips.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QLabel>
 #include <QSlider>
 
@@ -18,6 +19,11 @@ void setUpBatchWindow(QDialog *dialog, const QString &caption)
     // is in view whatever frame the window manager draws round it.
     dialog->setFixedSize(kit::twipsSize(6135, 2835));
     dialog->move(kit::twipsToPixels(2910), kit::twipsToPixels(3105));
+    // The layout's boxes are sized for an 8-point caption font (11 pixels at 96 dpi);
+    // a larger desktop font would cut "Increment" and "Green" short.
+    QFont font = dialog->font();
+    font.setPixelSize(11);
+    dialog->setFont(font);
 }
 
 QSlider *createOffsetSlider(QWidget *parent, const QString &name, const QString &accessibleName,
@@ -44,6 +50,18 @@ QLabel *createCentredLabel(
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     kit::placeTwips(label, left, top, 465, 240);
+    return label;
+}
+
+QLabel *createValueLabel(
+    QWidget *parent, const QString &name, const QString &text, int top, const QString &widestText)
+{
+    QLabel *label = createCentredLabel(parent, name, text, 5325, top);
+    const int needed = label->fontMetrics().horizontalAdvance(widestText) + 2;
+    if (needed > label->width()) {
+        const int centre = label->geometry().center().x();
+        label->setGeometry(centre - needed / 2, label->y(), needed, label->height());
+    }
     return label;
 }
 

@@ -22,4 +22,9 @@ void setUpBatchWindow(QDialog *dialog, const QString &caption);
 [[nodiscard]] QLabel *createCentredLabel(
     QWidget *parent, const QString &name, const QString &text, int left, int top);
 
+// A value label beside a slider, widened about its centre when the widest text it
+// will show does not fit the design width.
+[[nodiscard]] QLabel *createValueLabel(
+    QWidget *parent, const QString &name, const QString &text, int top, const QString &widestText);
+
 } // namespace trevane

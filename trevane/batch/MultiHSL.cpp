@@ -28,18 +28,18 @@ MultiHSL::MultiHSL(BatchVariables &batch, QWidget *parent)
     Label1 = createCentredLabel(this, QStringLiteral("Label1"), QStringLiteral("Hue"), 450, 1575);
     HueSlide = createOffsetSlider(
         this, QStringLiteral("HueSlide"), QStringLiteral("Hue offset"), 1500, -120, 120);
-    HueSlideValue = createCentredLabel(
-        this, QStringLiteral("HueSlideValue"), QStringLiteral("Hue"), 5325, 1575);
+    HueSlideValue = createValueLabel(
+        this, QStringLiteral("HueSlideValue"), QStringLiteral("Hue"), 1575, QStringLiteral("-240"));
     Label2 = createCentredLabel(this, QStringLiteral("Label2"), QStringLiteral("Sat"), 450, 1950);
     SatSlide = createOffsetSlider(
         this, QStringLiteral("SatSlide"), QStringLiteral("Saturation offset"), 1875, -240, 240);
-    SatSlideValue = createCentredLabel(
-        this, QStringLiteral("SatSlideValue"), QStringLiteral("Sat"), 5325, 1950);
+    SatSlideValue = createValueLabel(
+        this, QStringLiteral("SatSlideValue"), QStringLiteral("Sat"), 1950, QStringLiteral("-240"));
     Label3 = createCentredLabel(this, QStringLiteral("Label3"), QStringLiteral("Lum"), 450, 2325);
     LumSlide = createOffsetSlider(
         this, QStringLiteral("LumSlide"), QStringLiteral("Luminance offset"), 2250, -240, 240);
-    LumSlideValue = createCentredLabel(
-        this, QStringLiteral("LumSlideValue"), QStringLiteral("Lum"), 5325, 2325);
+    LumSlideValue = createValueLabel(
+        this, QStringLiteral("LumSlideValue"), QStringLiteral("Lum"), 2325, QStringLiteral("-240"));
     HueSlideValue->setAccessibleDescription(QStringLiteral("Hue offset"));
     SatSlideValue->setAccessibleDescription(QStringLiteral("Saturation offset"));
     LumSlideValue->setAccessibleDescription(QStringLiteral("Luminance offset"));

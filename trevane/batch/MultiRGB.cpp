@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include <algorithm>
+
 namespace trevane {
 
 MultiRGB::MultiRGB(BatchVariables &batch, QWidget *parent)
@@ -30,6 +32,9 @@ MultiRGB::MultiRGB(BatchVariables &batch, QWidget *parent)
     Option2->setObjectName(QStringLiteral("Option2"));
     kit::placeTwips(Option2, 60, 240, 1035, 195);
     Option1->setChecked(true);
+    // The free space up to Save lets a wider font show the whole caption.
+    for (QRadioButton *option : { Option1, Option2 })
+        option->resize(std::max(option->width(), option->sizeHint().width()), option->height());
 
     SaveColors = new QPushButton(QStringLiteral("Save"), this);
     SaveColors->setObjectName(QStringLiteral("SaveColors"));
@@ -43,18 +48,18 @@ MultiRGB::MultiRGB(BatchVariables &batch, QWidget *parent)
     Label1 = createCentredLabel(this, QStringLiteral("Label1"), QStringLiteral("Red"), 450, 1575);
     RedSlide = createOffsetSlider(
         this, QStringLiteral("RedSlide"), QStringLiteral("Red change"), 1500, -100, 100);
-    RedSlideValue = createCentredLabel(
-        this, QStringLiteral("RedSlideValue"), QStringLiteral("0%"), 5325, 1575);
+    RedSlideValue = createValueLabel(
+        this, QStringLiteral("RedSlideValue"), QStringLiteral("0%"), 1575, QStringLiteral("-100%"));
     Label2 = createCentredLabel(this, QStringLiteral("Label2"), QStringLiteral("Green"), 450, 1950);
     GreenSlide = createOffsetSlider(
         this, QStringLiteral("GreenSlide"), QStringLiteral("Green change"), 1875, -100, 100);
-    GreenSlideValue = createCentredLabel(
-        this, QStringLiteral("GreenSlideValue"), QStringLiteral("0%"), 5325, 1950);
+    GreenSlideValue = createValueLabel(this, QStringLiteral("GreenSlideValue"),
+        QStringLiteral("0%"), 1950, QStringLiteral("-100%"));
     Label3 = createCentredLabel(this, QStringLiteral("Label3"), QStringLiteral("Blue"), 450, 2325);
     BlueSlide = createOffsetSlider(
         this, QStringLiteral("BlueSlide"), QStringLiteral("Blue change"), 2250, -100, 100);
-    BlueSlideValue = createCentredLabel(
-        this, QStringLiteral("BlueSlideValue"), QStringLiteral("0%"), 5325, 2325);
+    BlueSlideValue = createValueLabel(this, QStringLiteral("BlueSlideValue"), QStringLiteral("0%"),
+        2325, QStringLiteral("-100%"));
     RedSlideValue->setAccessibleDescription(QStringLiteral("Red change"));
     GreenSlideValue->setAccessibleDescription(QStringLiteral("Green change"));
     BlueSlideValue->setAccessibleDescription(QStringLiteral("Blue change"));
