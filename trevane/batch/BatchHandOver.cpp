@@ -2,6 +2,8 @@
 
 #include "Dialogs.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace trevane {
@@ -9,21 +11,24 @@ namespace trevane {
 namespace {
 const QString errorTitle = QStringLiteral("Error");
 
-// A copy-frame index taken to the nearest whole number; nothing unless it is 0-255.
+// A copy-frame index: a number 0-255 taken to the nearest whole number (halves to
+// the even one), as the main window reads the copy frame for its own commands.
 std::optional<qint16> indexOf(const QString &text)
 {
     const std::optional<double> number = copyFrameNumber(text);
-    if (!number)
+    if (!number || *number < 0.0 || *number > 255.0)
         return std::nullopt;
-    const double rounded = std::nearbyint(*number);
-    if (rounded < 0.0 || rounded > 255.0)
-        return std::nullopt;
-    return static_cast<qint16>(rounded);
+    return static_cast<qint16>(std::nearbyint(*number));
 }
 } // namespace
 
 std::optional<double> copyFrameNumber(const QString &text)
 {
+    // Plain decimal notation only: no exponent, no "inf" or "nan".
+    static const QRegularExpression decimal(
+        QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
+    if (!decimal.match(text).hasMatch())
+        return std::nullopt;
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value))
@@ -41,35 +46,41 @@ BatchOutcome handOverBatch(QWidget *parent, BatchPanels &panels, kit::Dialogs &d
     BatchVariables &batch, const BatchDialogShow &showDialog)
 {
     batch.BatchSaved = 0;
+    const auto refuse = [&](const QString &text) {
+        dialogs.message(parent, kit::MessageIcon::Exclamation, errorTitle, text);
+    };
 
     // Swatches outside 0-255 do not exist, so such a range is refused before any
     // is read.
     const QString panelText = panels.copyPal1Text();
     if (!copyFrameNumber(panelText)) {
-        dialogs.message(parent, kit::MessageIcon::None, errorTitle,
-            QStringLiteral("The Copy From palette \"%1\" is not a number.").arg(panelText));
+        refuse(QStringLiteral("The Copy From palette \"%1\" is not a number.").arg(panelText));
         return BatchOutcome::Refused;
     }
-    const QString fromText = panels.copyPal1FromText();
-    const QString toText = panels.copyPal1ToText();
-    const std::optional<qint16> from = indexOf(fromText);
-    const std::optional<qint16> to = indexOf(toText);
-    for (const auto &[index, text] : { std::pair { from, fromText }, std::pair { to, toText } }) {
-        if (!index) {
-            dialogs.message(parent, kit::MessageIcon::None, errorTitle,
-                QStringLiteral("The Copy From index \"%1\" is not a number from 0 to 255.")
-                    .arg(text));
-            return BatchOutcome::Refused;
-        }
-    }
+    // An index box read as an index, or a message that says what is wrong with it.
+    const auto indexIn = [&](const QString &text, const QString &role) {
+        const std::optional<qint16> index = indexOf(text);
+        if (!index)
+            refuse(copyFrameNumber(text)
+                    ? QStringLiteral("Index must be between 0 and 255")
+                    : QStringLiteral("The %1 \"%2\" is not a number.").arg(role, text));
+        return index;
+    };
+    const std::optional<qint16> from
+        = indexIn(panels.copyPal1FromText(), QStringLiteral("Copy From first index"));
+    if (!from)
+        return BatchOutcome::Refused;
+    const std::optional<qint16> to
+        = indexIn(panels.copyPal1ToText(), QStringLiteral("Copy From last index"));
+    if (!to)
+        return BatchOutcome::Refused;
 
     batch.BatchFrom = *from;
     batch.BatchTo = *to;
     if (batch.BatchTo - batch.BatchFrom >= BatchCapacity)
         batch.BatchTo = static_cast<qint16>(batch.BatchFrom + BatchCapacity - 1);
     if (batch.BatchTo < batch.BatchFrom) {
-        dialogs.message(parent, kit::MessageIcon::None, errorTitle,
-            QStringLiteral("Must Select Low to High Index"));
+        refuse(QStringLiteral("Must Select Low to High Index"));
         return BatchOutcome::Refused;
     }
     batch.BatchLast = static_cast<qint16>(batch.BatchTo - batch.BatchFrom);

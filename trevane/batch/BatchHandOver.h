@@ -37,8 +37,8 @@ enum class BatchOutcome {
     Saved // the adjusted colours were written into the panel
 };
 
-// A copy-frame text read as a decimal number (fractions allowed, blanks around it
-// ignored); nothing when it is none.
+// A copy-frame text read as a number in plain decimal notation (fractions allowed,
+// blanks around it ignored); nothing when it is none.
 [[nodiscard]] std::optional<double> copyFrameNumber(const QString &text);
 // The panel a copy-frame panel number names: 1 when the number is exactly 1,
 // otherwise 2.

@@ -114,6 +114,9 @@ void TestBatchHandOver::handsOverTheRange_data()
     QTest::newRow("fractions and blanks") << " 1.0 "
                                           << "9.6"
                                           << " 12.2" << 1 << 10 << 12;
+    QTest::newRow("halves to the even index") << "1"
+                                              << "10.5"
+                                              << "11.5" << 1 << 10 << 12;
     QTest::newRow("panel 1.5 is panel 2") << "1.5"
                                           << "5"
                                           << "5" << 2 << 5 << 5;
@@ -226,9 +229,10 @@ void TestBatchHandOver::refusedRanges_data()
     QTest::addColumn<QString>("toText");
     QTest::addColumn<QString>("message");
     const QString reversed = QStringLiteral("Must Select Low to High Index");
-    const auto badIndex = [](const char *text) {
-        return QStringLiteral("The Copy From index \"%1\" is not a number from 0 to 255.")
-            .arg(QLatin1String(text));
+    const QString outside = QStringLiteral("Index must be between 0 and 255");
+    const auto noNumber = [](const char *role, const char *text) {
+        return QStringLiteral("The %1 \"%2\" is not a number.")
+            .arg(QLatin1String(role), QLatin1String(text));
     };
     QTest::newRow("20 to 5 is reversed") << "1"
                                          << "20"
@@ -238,25 +242,35 @@ void TestBatchHandOver::refusedRanges_data()
                                              << "5.4" << reversed;
     QTest::newRow("first index no number") << "1"
                                            << "abc"
-                                           << "5" << badIndex("abc");
+                                           << "5" << noNumber("Copy From first index", "abc");
     QTest::newRow("last index empty") << "1"
                                       << "3"
-                                      << "" << badIndex("");
-    QTest::newRow("first index negative") << "1"
-                                          << "-1"
-                                          << "5" << badIndex("-1");
-    QTest::newRow("last index 256") << "1"
-                                    << "250"
-                                    << "256" << badIndex("256");
-    QTest::newRow("beyond 16 bits") << "1"
-                                    << "0"
-                                    << "70000" << badIndex("70000");
+                                      << "" << noNumber("Copy From last index", "");
+    QTest::newRow("exponent is no plain number")
+        << "1"
+        << "0"
+        << "1e2" << noNumber("Copy From last index", "1e2");
     QTest::newRow("infinity") << "1"
                               << "0"
-                              << "inf" << badIndex("inf");
-    QTest::newRow("not a number") << "1"
-                                  << "nan"
-                                  << "3" << badIndex("nan");
+                              << "inf" << noNumber("Copy From last index", "inf");
+    QTest::newRow("nan") << "1"
+                         << "nan"
+                         << "3" << noNumber("Copy From first index", "nan");
+    QTest::newRow("first index negative") << "1"
+                                          << "-1"
+                                          << "5" << outside;
+    QTest::newRow("just below 0") << "1"
+                                  << "-0.4"
+                                  << "5" << outside;
+    QTest::newRow("last index 256") << "1"
+                                    << "250"
+                                    << "256" << outside;
+    QTest::newRow("just above 255") << "1"
+                                    << "250"
+                                    << "255.4" << outside;
+    QTest::newRow("beyond 16 bits") << "1"
+                                    << "0"
+                                    << "70000" << outside;
     QTest::newRow("panel no number") << "one"
                                      << "0"
                                      << "3"
