@@ -1,7 +1,10 @@
 #include "Trevane.h"
 
+#include "BatchHandOver.h"
 #include "CopyFrameEdit.h"
 #include "Dialogs.h"
+#include "MultiHSL.h"
+#include "MultiRGB.h"
 #include "PictureView.h"
 #include "Swatch.h"
 #include "Twips.h"
@@ -561,16 +564,41 @@ void Trevane::savePalette(int p)
 
 // ---- batch hand-over
 
+namespace {
+
+// The main window as the batch hand-over sees it: its panels and the source
+// fields of its copy frame.
+class TrevanePanels final : public trevane::BatchPanels {
+public:
+    explicit TrevanePanels(Trevane &window) : window_(window) {}
+    kit::ColorValue swatchColour(int panel, int index) const override
+    {
+        return window_.swatchColor(panel, index);
+    }
+    void setSwatchColour(int panel, int index, kit::ColorValue colour) override
+    {
+        window_.setSwatchColor(panel, index, colour);
+    }
+    QString copyPal1Text() const override { return window_.CopyPal1->text(); }
+    QString copyPal1FromText() const override { return window_.CopyPal1From->text(); }
+    QString copyPal1ToText() const override { return window_.CopyPal1To->text(); }
+
+private:
+    Trevane &window_;
+};
+
+} // namespace
+
 void Trevane::HSLClick()
 {
-    // Hands the source range of the copy frame to the hue, saturation and
-    // luminance dialog once that dialog is part of the program.
+    TrevanePanels panels(*this);
+    trevane::handOverBatch(this, panels, dialogs_, batch_, trevane::showMultiHSL);
 }
 
 void Trevane::RGB_ButtonClick()
 {
-    // Hands the source range of the copy frame to the red, green and blue
-    // dialog once that dialog is part of the program.
+    TrevanePanels panels(*this);
+    trevane::handOverBatch(this, panels, dialogs_, batch_, trevane::showMultiRGB);
 }
 
 // ---- range copy

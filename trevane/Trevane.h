@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BatchVariables.h"
 #include "Bmp8.h"
 #include "ColorValue.h"
 #include "CopyFrame.h"
@@ -39,6 +40,8 @@ public:
     void setSwatchColor(int panel, int index, kit::ColorValue color);
     [[nodiscard]] bool swatchMarked(int panel, int index) const;
     [[nodiscard]] Swatch *swatch(int panel, int index) const;
+    // What the batch buttons last handed to a batch dialog and got back.
+    [[nodiscard]] const trevane::BatchVariables &batchVariables() const { return batch_; }
 
     // Picture state, per picture 1 or 2.
     [[nodiscard]] float pictureZoom(int picture) const;
@@ -192,4 +195,5 @@ private:
     Picture pic1_;
     Picture pic2_;
     bool pressOnForm_ = false;
+    trevane::BatchVariables batch_; // the batch hand-over, kept until the next one
 };

@@ -1,0 +1,68 @@
+#include "BatchWidgets.h"
+
+#include "Twips.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QLabel>
+#include <QSlider>
+
+namespace trevane {
+
+void setUpBatchWindow(QDialog *dialog, const QString &caption)
+{
+    dialog->setObjectName(caption);
+    dialog->setWindowTitle(caption);
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // The design size is taken as the inside of the window, so that every control
+    // is in view whatever frame the window manager draws round it.
+    dialog->setFixedSize(kit::twipsSize(6135, 2835));
+    dialog->move(kit::twipsToPixels(2910), kit::twipsToPixels(3105));
+    // The layout's boxes are sized for an 8-point caption font (11 pixels at 96 dpi);
+    // a larger desktop font would cut "Increment" and "Green" short.
+    QFont font = dialog->font();
+    font.setPixelSize(11);
+    dialog->setFont(font);
+}
+
+QSlider *createOffsetSlider(QWidget *parent, const QString &name, const QString &accessibleName,
+    int top, int minimum, int maximum)
+{
+    auto *slider = new QSlider(Qt::Horizontal, parent);
+    slider->setObjectName(name);
+    slider->setAccessibleName(accessibleName);
+    slider->setRange(minimum, maximum);
+    slider->setValue(0);
+    slider->setSingleStep(1);
+    slider->setPageStep(10);
+    slider->setTickInterval(10);
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setTracking(true); // the samples follow the thumb while it is dragged
+    kit::placeTwips(slider, 975, top, 4290, 315);
+    return slider;
+}
+
+QLabel *createCentredLabel(
+    QWidget *parent, const QString &name, const QString &text, int left, int top)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    kit::placeTwips(label, left, top, 465, 240);
+    return label;
+}
+
+QLabel *createValueLabel(
+    QWidget *parent, const QString &name, const QString &text, int top, const QString &widestText)
+{
+    QLabel *label = createCentredLabel(parent, name, text, 5325, top);
+    const int needed = label->fontMetrics().horizontalAdvance(widestText) + 2;
+    if (needed > label->width()) {
+        const int centre = label->geometry().center().x();
+        label->setGeometry(centre - needed / 2, label->y(), needed, label->height());
+    }
+    return label;
+}
+
+} // namespace trevane

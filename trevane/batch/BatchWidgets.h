@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QLabel;
+class QSlider;
+class QWidget;
+
+namespace trevane {
+
+// The frame both batch dialogs share: caption, fixed size, no minimise or
+// maximise button, design position.
+void setUpBatchWindow(QDialog *dialog, const QString &caption);
+
+// A horizontal offset slider at the given top (twips): small step 1, page step 10,
+// a tick every 10.
+[[nodiscard]] QSlider *createOffsetSlider(QWidget *parent, const QString &name,
+    const QString &accessibleName, int top, int minimum, int maximum);
+
+// A centred label 465 x 240 twips at the given place.
+[[nodiscard]] QLabel *createCentredLabel(
+    QWidget *parent, const QString &name, const QString &text, int left, int top);
+
+// A value label beside a slider, widened about its centre when the widest text it
+// will show does not fit the design width.
+[[nodiscard]] QLabel *createValueLabel(
+    QWidget *parent, const QString &name, const QString &text, int top, const QString &widestText);
+
+} // namespace trevane

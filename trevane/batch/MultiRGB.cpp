@@ -1,0 +1,166 @@
+#include "MultiRGB.h"
+
+#include "BatchWidgets.h"
+#include "SampleBox.h"
+#include "SignedNumber.h"
+#include "Twips.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+#include <algorithm>
+
+namespace trevane {
+
+MultiRGB::MultiRGB(BatchVariables &batch, QWidget *parent)
+    : QDialog(parent)
+    , batch_(batch)
+{
+    setUpBatchWindow(this, QStringLiteral("MultiRGB"));
+    // Light grey behind everything, the sliders included (they take it from here).
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(grey);
+    setAutoFillBackground(true);
+
+    Option1 = new QRadioButton(QStringLiteral("Percent"), this);
+    Option1->setObjectName(QStringLiteral("Option1"));
+    kit::placeTwips(Option1, 60, 0, 1035, 195);
+    Option2 = new QRadioButton(QStringLiteral("Increment"), this);
+    Option2->setObjectName(QStringLiteral("Option2"));
+    kit::placeTwips(Option2, 60, 240, 1035, 195);
+    Option1->setChecked(true);
+    // The free space up to Save lets a wider font show the whole caption.
+    for (QRadioButton *option : { Option1, Option2 })
+        option->resize(std::max(option->width(), option->sizeHint().width()), option->height());
+
+    SaveColors = new QPushButton(QStringLiteral("Save"), this);
+    SaveColors->setObjectName(QStringLiteral("SaveColors"));
+    kit::placeTwips(SaveColors, 2280, 60, 735, 315);
+    CancelHSL = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelHSL->setObjectName(QStringLiteral("CancelHSL"));
+    kit::placeTwips(CancelHSL, 3120, 60, 735, 315);
+
+    CSamp = createSampleBoxes(this);
+
+    Label1 = createCentredLabel(this, QStringLiteral("Label1"), QStringLiteral("Red"), 450, 1575);
+    RedSlide = createOffsetSlider(
+        this, QStringLiteral("RedSlide"), QStringLiteral("Red change"), 1500, -100, 100);
+    RedSlideValue = createValueLabel(
+        this, QStringLiteral("RedSlideValue"), QStringLiteral("0%"), 1575, QStringLiteral("-100%"));
+    Label2 = createCentredLabel(this, QStringLiteral("Label2"), QStringLiteral("Green"), 450, 1950);
+    GreenSlide = createOffsetSlider(
+        this, QStringLiteral("GreenSlide"), QStringLiteral("Green change"), 1875, -100, 100);
+    GreenSlideValue = createValueLabel(this, QStringLiteral("GreenSlideValue"),
+        QStringLiteral("0%"), 1950, QStringLiteral("-100%"));
+    Label3 = createCentredLabel(this, QStringLiteral("Label3"), QStringLiteral("Blue"), 450, 2325);
+    BlueSlide = createOffsetSlider(
+        this, QStringLiteral("BlueSlide"), QStringLiteral("Blue change"), 2250, -100, 100);
+    BlueSlideValue = createValueLabel(this, QStringLiteral("BlueSlideValue"), QStringLiteral("0%"),
+        2325, QStringLiteral("-100%"));
+    RedSlideValue->setAccessibleDescription(QStringLiteral("Red change"));
+    GreenSlideValue->setAccessibleDescription(QStringLiteral("Green change"));
+    BlueSlideValue->setAccessibleDescription(QStringLiteral("Blue change"));
+
+    // Opening: show the colours as handed over and take the base components from
+    // what each box holds.
+    for (int i = 0; i < BatchCapacity; ++i) {
+        CSamp[i]->setColour(batch_.BatchColours[i]);
+        const kit::ColorValue c = CSamp[i]->colour();
+        base_[Red][i] = cur_[Red][i] = static_cast<qint16>(kit::redOf(c));
+        base_[Green][i] = cur_[Green][i] = static_cast<qint16>(kit::greenOf(c));
+        base_[Blue][i] = cur_[Blue][i] = static_cast<qint16>(kit::blueOf(c));
+    }
+
+    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Option1Click();
+    });
+    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Option2Click();
+    });
+    connect(RedSlide, &QSlider::valueChanged, this, &MultiRGB::RedSlideChange);
+    connect(GreenSlide, &QSlider::valueChanged, this, &MultiRGB::GreenSlideChange);
+    connect(BlueSlide, &QSlider::valueChanged, this, &MultiRGB::BlueSlideChange);
+    connect(SaveColors, &QPushButton::clicked, this, &MultiRGB::SaveColorsClick);
+    connect(CancelHSL, &QPushButton::clicked, this, &MultiRGB::CancelHSLClick);
+}
+
+void MultiRGB::Option1Click()
+{
+    mode_ = ChannelMode::Percent;
+    setRanges(100, -100);
+}
+
+void MultiRGB::Option2Click()
+{
+    mode_ = ChannelMode::Increment;
+    setRanges(255, -255);
+}
+
+void MultiRGB::setRanges(int maximum, int minimum)
+{
+    // A slider beyond the narrower range is brought to its nearest end; that moves
+    // it, so its channel and label follow under the mode now in force. Sliders
+    // inside the range keep their value and their colours.
+    for (QSlider *slider : { RedSlide, GreenSlide, BlueSlide }) {
+        slider->setMaximum(maximum);
+        slider->setMinimum(minimum);
+    }
+}
+
+void MultiRGB::RedSlideChange(int value)
+{
+    sliderStep(Red, value);
+}
+
+void MultiRGB::GreenSlideChange(int value)
+{
+    sliderStep(Green, value);
+}
+
+void MultiRGB::BlueSlideChange(int value)
+{
+    sliderStep(Blue, value);
+}
+
+void MultiRGB::sliderStep(Channel channel, int value)
+{
+    QLabel *label = channel == Red ? RedSlideValue
+        : channel == Green         ? GreenSlideValue
+                                   : BlueSlideValue;
+    QString text = kit::signedNumberText(value);
+    if (mode_ == ChannelMode::Percent)
+        text += QLatin1Char('%');
+    label->setText(text);
+
+    for (int i = 0; i <= batch_.lastSelected(); ++i) {
+        cur_[channel][i] = static_cast<qint16>(adjustedChannel(base_[channel][i], value, mode_));
+        CSamp[i]->setColour(kit::makeColor(cur_[Red][i], cur_[Green][i], cur_[Blue][i]));
+    }
+}
+
+void MultiRGB::SaveColorsClick()
+{
+    batch_.BatchSaved = -1;
+    for (int i = 0; i < BatchCapacity; ++i)
+        batch_.BatchColours[i] = CSamp[i]->colour();
+    accept();
+}
+
+void MultiRGB::CancelHSLClick()
+{
+    batch_.BatchSaved = 0;
+    reject();
+}
+
+void showMultiRGB(QWidget *parent, BatchVariables &batch)
+{
+    MultiRGB dialog(batch, parent);
+    dialog.exec();
+}
+
+} // namespace trevane
