@@ -1,21 +1,8 @@
 #include "CopyFrame.h"
 
-#include <QRegularExpression>
+#include "PlainDecimal.h"
 
 #include <cmath>
-
-std::optional<double> frameNumber(const QString &text)
-{
-    static const QRegularExpression decimal(
-        QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
-    if (!decimal.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 int nearestIndex(double number)
 {
@@ -31,7 +18,7 @@ QString frameText(double number)
 
 std::variant<double, FrameError> numberIn(const QString &text, const QString &role)
 {
-    if (auto number = frameNumber(text))
+    if (auto number = kit::plainDecimal(text))
         return *number;
     return FrameError{QStringLiteral("The %1 \"%2\" is not a number.").arg(role, text)};
 }

@@ -7,10 +7,6 @@
 
 // The arithmetic of the copy frame's six text boxes, apart from any widget.
 
-// A box's text read as a decimal number (fraction allowed, blanks around it
-// ignored); nothing when it is no number.
-[[nodiscard]] std::optional<double> frameNumber(const QString &text);
-
 // A number taken as an index: the nearest integer, halves to the even one.
 [[nodiscard]] int nearestIndex(double number);
 

@@ -1,4 +1,5 @@
 #include "ColorValue.h"
+#include "PlainDecimal.h"
 #include "SignedNumber.h"
 
 #include <QTest>
@@ -14,6 +15,8 @@ private slots:
     void qrgbRoundTrip();
     void signedNumber_data();
     void signedNumber();
+    void plainDecimalText_data();
+    void plainDecimalText();
 };
 
 void TestCommon::colorComposition_data()
@@ -70,6 +73,39 @@ void TestCommon::signedNumber()
     QFETCH(qlonglong, value);
     QFETCH(QString, text);
     QCOMPARE(signedNumberText(value), text);
+}
+
+void TestCommon::plainDecimalText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<double>("value");
+    QTest::newRow("whole") << "17" << true << 17.0;
+    QTest::newRow("blanks around") << "  255 " << true << 255.0;
+    QTest::newRow("fraction") << "1.5" << true << 1.5;
+    QTest::newRow("leading point") << ".5" << true << 0.5;
+    QTest::newRow("trailing point") << "3." << true << 3.0;
+    QTest::newRow("signs") << "-2" << true << -2.0;
+    QTest::newRow("plus") << "+2" << true << 2.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("blank") << "   " << false << 0.0;
+    QTest::newRow("exponent") << "1e2" << false << 0.0;
+    QTest::newRow("hexadecimal") << "0x10" << false << 0.0;
+    QTest::newRow("infinity") << "inf" << false << 0.0;
+    QTest::newRow("inner blank") << "1 2" << false << 0.0;
+    QTest::newRow("comma decimal") << "1,5" << false << 0.0;
+    QTest::newRow("letters after digits") << "12abc" << false << 0.0;
+}
+
+void TestCommon::plainDecimalText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isNumber);
+    QFETCH(double, value);
+    const std::optional<double> number = plainDecimal(text);
+    QCOMPARE(number.has_value(), isNumber);
+    if (isNumber)
+        QCOMPARE(*number, value);
 }
 
 QTEST_GUILESS_MAIN(TestCommon)

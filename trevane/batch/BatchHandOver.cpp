@@ -2,7 +2,7 @@
 
 #include "Dialogs.h"
 
-#include <QRegularExpression>
+#include "PlainDecimal.h"
 
 #include <cmath>
 
@@ -15,30 +15,16 @@ const QString errorTitle = QStringLiteral("Error");
 // the even one), as the main window reads the copy frame for its own commands.
 std::optional<qint16> indexOf(const QString &text)
 {
-    const std::optional<double> number = copyFrameNumber(text);
+    const std::optional<double> number = kit::plainDecimal(text);
     if (!number || *number < 0.0 || *number > 255.0)
         return std::nullopt;
     return static_cast<qint16>(std::nearbyint(*number));
 }
 } // namespace
 
-std::optional<double> copyFrameNumber(const QString &text)
-{
-    // Plain decimal notation only: no exponent, no "inf" or "nan".
-    static const QRegularExpression decimal(
-        QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
-    if (!decimal.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 int panelOf(const QString &copyPalText)
 {
-    const std::optional<double> number = copyFrameNumber(copyPalText);
+    const std::optional<double> number = kit::plainDecimal(copyPalText);
     return number && *number == 1.0 ? 1 : 2;
 }
 
@@ -53,7 +39,7 @@ BatchOutcome handOverBatch(QWidget *parent, BatchPanels &panels, kit::Dialogs &d
     // Swatches outside 0-255 do not exist, so such a range is refused before any
     // is read.
     const QString panelText = panels.copyPal1Text();
-    if (!copyFrameNumber(panelText)) {
+    if (!kit::plainDecimal(panelText)) {
         refuse(QStringLiteral("The Copy From palette \"%1\" is not a number.").arg(panelText));
         return BatchOutcome::Refused;
     }
@@ -61,7 +47,7 @@ BatchOutcome handOverBatch(QWidget *parent, BatchPanels &panels, kit::Dialogs &d
     const auto indexIn = [&](const QString &text, const QString &role) {
         const std::optional<qint16> index = indexOf(text);
         if (!index)
-            refuse(copyFrameNumber(text)
+            refuse(kit::plainDecimal(text)
                     ? QStringLiteral("Index must be between 0 and 255")
                     : QStringLiteral("The %1 \"%2\" is not a number.").arg(role, text));
         return index;

@@ -37,9 +37,6 @@ enum class BatchOutcome {
     Saved // the adjusted colours were written into the panel
 };
 
-// A copy-frame text read as a number in plain decimal notation (fractions allowed,
-// blanks around it ignored); nothing when it is none.
-[[nodiscard]] std::optional<double> copyFrameNumber(const QString &text);
 // The panel a copy-frame panel number names: 1 when the number is exactly 1,
 // otherwise 2.
 [[nodiscard]] int panelOf(const QString &copyPalText);
