@@ -5,26 +5,15 @@
 
 namespace mosswick {
 
-Swatch::Swatch(int index, QWidget *parent) : QWidget(parent), index_(index)
+Swatch::Swatch(int index, QWidget *parent) : kit::ColorBox(parent), index_(index)
 {
     setObjectName(QStringLiteral("Picture1_%1").arg(index));
     setAccessibleName(QStringLiteral("Palette entry %1").arg(index));
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void Swatch::setColor(kit::ColorValue color)
+void Swatch::paintOver(QPainter &painter)
 {
-    if (color == color_)
-        return;
-    color_ = color;
-    update();
-}
-
-void Swatch::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgb(kit::toQRgb(color_)));
     // A one-pixel edge; neighbours overlap by one pixel, so the edges form a
     // grid of single lines between the colours.
     painter.setPen(QColor(128, 128, 128));

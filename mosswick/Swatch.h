@@ -1,21 +1,17 @@
 #pragma once
 
-#include "ColorValue.h"
-
-#include <QWidget>
+#include "ColorBox.h"
 
 namespace mosswick {
 
 // One picture box of the swatch grid: shows its colour as its background and
 // reports the pointer events the window handles, each with its index.
-class Swatch : public QWidget {
+class Swatch : public kit::ColorBox {
     Q_OBJECT
 public:
     Swatch(int index, QWidget *parent);
 
     [[nodiscard]] int index() const { return index_; }
-    [[nodiscard]] kit::ColorValue color() const { return color_; }
-    void setColor(kit::ColorValue color);
 
 signals:
     // A left press and release inside the swatch; not sent for the second
@@ -26,7 +22,7 @@ signals:
     void mouseMoved(int index);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintOver(QPainter &painter) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -34,7 +30,6 @@ protected:
 
 private:
     int index_;
-    kit::ColorValue color_ = 0;
     bool leftPressed_ = false;
 };
 

@@ -3,20 +3,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-Swatch::Swatch(int panel, int index, QWidget *parent) : QWidget(parent), index_(index)
+Swatch::Swatch(int panel, int index, QWidget *parent) : kit::ColorBox(parent), index_(index)
 {
     setObjectName(QStringLiteral("Pal%1_%2").arg(panel).arg(index));
     setAccessibleName(QStringLiteral("Palette %1 entry %2").arg(panel).arg(index));
     setMouseTracking(true); // the hover readout follows the pointer without a button
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void Swatch::setColor(kit::ColorValue color)
-{
-    if (color == color_)
-        return;
-    color_ = color;
-    update();
 }
 
 void Swatch::setMarked(bool marked)
@@ -27,11 +18,9 @@ void Swatch::setMarked(bool marked)
     update();
 }
 
-void Swatch::paintEvent(QPaintEvent *)
+void Swatch::paintOver(QPainter &painter)
 {
-    QPainter painter(this);
     const QRect box = rect();
-    painter.fillRect(box, QColor::fromRgb(kit::toQRgb(color_)));
     if (marked_) {
         // A black line with a white one inside it, so that the mark shows on
         // black and on white swatches alike.

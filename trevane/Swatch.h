@@ -1,19 +1,15 @@
 #pragma once
 
-#include "ColorValue.h"
-
-#include <QWidget>
+#include "ColorBox.h"
 
 // One palette entry of a panel: a box filled with the entry's colour, which
 // is the palette of record. The selection mark is a single-line border.
-class Swatch final : public QWidget {
+class Swatch final : public kit::ColorBox {
     Q_OBJECT
 public:
     Swatch(int panel, int index, QWidget *parent);
 
     [[nodiscard]] int index() const { return index_; }
-    [[nodiscard]] kit::ColorValue color() const { return color_; }
-    void setColor(kit::ColorValue color);
     [[nodiscard]] bool marked() const { return marked_; }
     void setMarked(bool marked);
 
@@ -22,12 +18,11 @@ signals:
     void hovered(int index);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintOver(QPainter &painter) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     int index_;
-    kit::ColorValue color_ = 0;
     bool marked_ = false;
 };

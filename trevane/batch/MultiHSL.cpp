@@ -47,8 +47,8 @@ MultiHSL::MultiHSL(BatchVariables &batch, QWidget *parent)
     // Opening: show the colours as handed over, then take each one, the filler too,
     // to hue, saturation and luminance from what its box holds.
     for (int i = 0; i < BatchCapacity; ++i) {
-        CSamp[i]->setColour(batch_.BatchColours[i]);
-        samples_.setSample(i, CSamp[i]->colour());
+        CSamp[i]->setColor(batch_.BatchColours[i]);
+        samples_.setSample(i, CSamp[i]->color());
         samples_.RGBToHSL(i);
     }
     HueSlide->setValue(0);
@@ -85,7 +85,7 @@ void MultiHSL::sliderStep(QLabel *valueLabel, int value)
     valueLabel->setText(QString::number(value));
     // All three offsets apply whichever slider moved; the filler is never recomputed.
     for (int i = 0; i <= batch_.lastSelected(); ++i)
-        CSamp[i]->setColour(
+        CSamp[i]->setColor(
             samples_.HSLToRGB(i, HueSlide->value(), SatSlide->value(), LumSlide->value()));
 }
 
@@ -93,7 +93,7 @@ void MultiHSL::SaveColorsClick()
 {
     batch_.BatchSaved = -1;
     for (int i = 0; i < BatchCapacity; ++i)
-        batch_.BatchColours[i] = CSamp[i]->colour();
+        batch_.BatchColours[i] = CSamp[i]->color();
     accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BatchVariables.h"
+#include "SampleBox.h"
 #include "HslConversion.h"
 
 #include <QDialog>
@@ -12,8 +13,6 @@ class QPushButton;
 class QSlider;
 
 namespace trevane {
-
-class SampleBox;
 
 // Shifts the hue, saturation and luminance of the handed-over colours by three
 // slider offsets. Save hands all 32 shown colours back and sets BatchSaved to -1;

@@ -67,8 +67,8 @@ MultiRGB::MultiRGB(BatchVariables &batch, QWidget *parent)
     // Opening: show the colours as handed over and take the base components from
     // what each box holds.
     for (int i = 0; i < BatchCapacity; ++i) {
-        CSamp[i]->setColour(batch_.BatchColours[i]);
-        const kit::ColorValue c = CSamp[i]->colour();
+        CSamp[i]->setColor(batch_.BatchColours[i]);
+        const kit::ColorValue c = CSamp[i]->color();
         base_[Red][i] = cur_[Red][i] = static_cast<qint16>(kit::redOf(c));
         base_[Green][i] = cur_[Green][i] = static_cast<qint16>(kit::greenOf(c));
         base_[Blue][i] = cur_[Blue][i] = static_cast<qint16>(kit::blueOf(c));
@@ -139,7 +139,7 @@ void MultiRGB::sliderStep(Channel channel, int value)
 
     for (int i = 0; i <= batch_.lastSelected(); ++i) {
         cur_[channel][i] = static_cast<qint16>(adjustedChannel(base_[channel][i], value, mode_));
-        CSamp[i]->setColour(kit::makeColor(cur_[Red][i], cur_[Green][i], cur_[Blue][i]));
+        CSamp[i]->setColor(kit::makeColor(cur_[Red][i], cur_[Green][i], cur_[Blue][i]));
     }
 }
 
@@ -147,7 +147,7 @@ void MultiRGB::SaveColorsClick()
 {
     batch_.BatchSaved = -1;
     for (int i = 0; i < BatchCapacity; ++i)
-        batch_.BatchColours[i] = CSamp[i]->colour();
+        batch_.BatchColours[i] = CSamp[i]->color();
     accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BatchVariables.h"
+#include "SampleBox.h"
 #include "ChannelAdjust.h"
 
 #include <QDialog>
@@ -13,8 +14,6 @@ class QRadioButton;
 class QSlider;
 
 namespace trevane {
-
-class SampleBox;
 
 // Shifts the red, green and blue of the handed-over colours, each slider its own
 // channel, by a percentage of the value at opening or by an increment. Save hands

@@ -2,29 +2,7 @@
 
 #include "Twips.h"
 
-#include <QColor>
-#include <QPainter>
-
 namespace trevane {
-
-SampleBox::SampleBox(QWidget *parent)
-    : QWidget(parent)
-{
-}
-
-void SampleBox::setColour(kit::ColorValue colour)
-{
-    if (colour == colour_)
-        return;
-    colour_ = colour;
-    update();
-}
-
-void SampleBox::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgb(kit::toQRgb(colour_)));
-}
 
 std::array<SampleBox *, BatchCapacity> createSampleBoxes(QWidget *parent)
 {

@@ -46,7 +46,7 @@ QString labelText(QWidget *w, const char *name)
 
 kit::ColorValue sample(QWidget *w, int i)
 {
-    return control<SampleBox>(w, QStringLiteral("CSamp_%1").arg(i))->colour();
+    return control<SampleBox>(w, QStringLiteral("CSamp_%1").arg(i))->color();
 }
 
 // Moves a slider as a user does with the keyboard: page steps, then arrow steps.

@@ -122,7 +122,7 @@ std::array<ColorValue, 32> TestBatchMainWindow::samples(QDialog *dialog)
     std::array<ColorValue, 32> colours {};
     for (int i = 0; i < 32; ++i)
         colours[i]
-            = dialog->findChild<trevane::SampleBox *>(QStringLiteral("CSamp_%1").arg(i))->colour();
+            = dialog->findChild<trevane::SampleBox *>(QStringLiteral("CSamp_%1").arg(i))->color();
     return colours;
 }
 
