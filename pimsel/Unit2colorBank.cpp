@@ -150,7 +150,7 @@ void TForm2::buildControls()
 
         Edit[i] = new QLineEdit(this);
         Edit[i]->setObjectName(QStringLiteral("Edit") + n);
-        Edit[i]->setAccessibleName(QStringLiteral("Note of row ") + n);
+        Edit[i]->setAccessibleDescription(QStringLiteral("Note of row ") + n);
         Edit[i]->setGeometry(188, y, 335, 21);
         Edit[i]->installEventFilter(this);
     }
