@@ -89,7 +89,6 @@ void TForm2::buildControls()
         QStringLiteral(" Color Bank - hit Cancel to close; right-click colors for menu"));
     setWindowFlags(
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setSizeGripEnabled(false);
     setFont(namedFont(QStringLiteral("MS Sans Serif"), 12));
     QPalette background = palette();
     background.setColor(QPalette::Window, qColor(ResolveColor(clBtnFace, host_.colorScheme())));
@@ -282,7 +281,7 @@ QLineEdit *TForm2::CurrentNoteEdit() const
 
 void TForm2::copy(const QString &text)
 {
-    if (const std::optional<QString> error = host_.copyText(text))
+    if (const std::optional<QString> error = host_.setClipboardText(text))
         host_.showError(this, *error);
 }
 
@@ -364,6 +363,15 @@ void TForm2::keyPressEvent(QKeyEvent *event)
     if (FormKeyDown(event->key(), event->modifiers()))
         return;
     QDialog::keyPressEvent(event);
+}
+
+int TForm2::exec()
+{
+    // Modal to the sampler window (its parent) only, so that a help window
+    // opened from the bank stays usable. Set anew each time: the end of a modal
+    // showing resets it.
+    setWindowModality(Qt::WindowModal);
+    return QDialog::exec();
 }
 
 void TForm2::done(int result)

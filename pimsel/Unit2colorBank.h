@@ -29,7 +29,7 @@ public:
     // The HTML code of the colour handed over by the last F12.
     [[nodiscard]] virtual QString capturedHtmlCode() const = 0;
     // Replaces the whole clipboard with text; the error when that fails.
-    virtual std::optional<QString> copyText(const QString &text) = 0;
+    virtual std::optional<QString> setClipboardText(const QString &text) = 0;
     // The help topic with that context number, or the missing-help message,
     // shown over the given window.
     virtual void showHelp(QWidget *over, int context) = 0;
@@ -113,6 +113,9 @@ public:
     // Closing by the button or Esc gives Accepted, by the frame Rejected;
     // every way saves the rows and the bounds first.
     void done(int result) override;
+    // Shows the bank modally to its parent, the sampler window; returns when
+    // it has been closed.
+    int exec() override;
     void setVisible(bool visible) override;
 
 protected:

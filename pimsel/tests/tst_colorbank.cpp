@@ -38,7 +38,7 @@ public:
     kit::IniFile &settings() override { return ini; }
     const ColorScheme &colorScheme() const override { return scheme; }
     QString capturedHtmlCode() const override { return captured; }
-    std::optional<QString> copyText(const QString &text) override
+    std::optional<QString> setClipboardText(const QString &text) override
     {
         if (clipboardHeld)
             return QStringLiteral("Cannot open clipboard");
