@@ -59,6 +59,25 @@ QFrame *singleLineBox(QWidget *parent, const char *name, QRect geometry)
 
 } // namespace
 
+// The sampler as the colour bank sees it.
+class SamplerBankHost final : public ColorBankHost {
+public:
+    explicit SamplerBankHost(TForm1 &form) : form_(form) {}
+
+    kit::IniFile &settings() override { return *form_.Settings; }
+    const ColorScheme &colorScheme() const override { return form_.colorScheme(); }
+    QString capturedHtmlCode() const override { return form_.CapturedHtmlCode; }
+    std::optional<QString> setClipboardText(const QString &text) override
+    {
+        return form_.platform().setClipboardText(text);
+    }
+    void showHelp(QWidget *over, int context) override { form_.showHelp(context, over); }
+    void showError(QWidget *over, const QString &error) override { form_.showError(error, over); }
+
+private:
+    TForm1 &form_;
+};
+
 TForm1::TForm1(const Environment &environment, QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -68,6 +87,7 @@ TForm1::TForm1(const Environment &environment, QWidget *parent)
     , dialogs_(environment.dialogs)
     , programFolder_(environment.programFolder)
     , userConfigFolder_(environment.userConfigFolder)
+    , bankHost_(std::make_unique<SamplerBankHost>(*this))
 {
     buildControls();
     FormCreate();
@@ -428,6 +448,8 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != this)
         return false;
+    if (event->type() == QEvent::ShortcutOverride)
+        keyInHand_ = nullptr; // every press begins with one
     // A key the focused control leaves alone travels on to its parents; the
     // window acts on its first delivery only, the one to the focused control.
     QWidget *first = QApplication::focusWidget();
@@ -443,6 +465,13 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         event->accept();
         return true;
     }
+    // A command that opens a modal window (the colour bank, a message) moves
+    // the focus away and back meanwhile, so the test above cannot tell this
+    // event's later deliveries from its first: the event is remembered too,
+    // until the next press in this window.
+    if (key == keyInHand_)
+        return false;
+    keyInHand_ = key;
     return FormKeyDown(key->key(), key->modifiers());
 }
 
@@ -543,21 +572,28 @@ void TForm1::CopyMagnifiedPicture()
 
 void TForm1::gemFarve()
 {
-    // Hook for the colour bank window: it takes pixelColor() and the HTML
-    // code readout, then shows itself modally. Until the bank is part of the
-    // program, F12 does nothing.
+    if (!Form2 || Form2->isVisible())
+        return;
+    Form2->STextColorToSave->setColor(pixelColor_);
+    CapturedHtmlCode = LabelHexFarve->text();
+    // The bank blocks this window's input while it is open; the timer goes on
+    // ticking in the bank's event loop, so the readouts keep following the
+    // pointer.
+    Form2->exec();
+    activateWindow();
 }
 
-void TForm1::showHelp(int context)
+void TForm1::showHelp(int context, QWidget *over)
 {
+    QWidget *parent = over ? over : this;
     if (QFileInfo::exists(HelpFilePath)) {
         if (context == 0)
-            platform_.showHelpContents(this, HelpFilePath);
+            platform_.showHelpContents(parent, HelpFilePath);
         else
-            platform_.showHelpTopic(this, HelpFilePath, context);
+            platform_.showHelpTopic(parent, HelpFilePath, context);
         return;
     }
-    dialogs_.message(this, kit::MessageIcon::Exclamation, QStringLiteral(" Help file missing"),
+    dialogs_.message(parent, kit::MessageIcon::Exclamation, QStringLiteral(" Help file missing"),
                      QStringLiteral("Can't find the help file:") + LineBreak + HelpFilePath);
 }
 
@@ -566,9 +602,10 @@ void TForm1::SButHelpClick()
     showHelp(0);
 }
 
-void TForm1::showError(const QString &error)
+void TForm1::showError(const QString &error, QWidget *over)
 {
-    dialogs_.message(this, kit::MessageIcon::Critical, ApplicationTitle, errorDisplayText(error));
+    dialogs_.message(over ? over : this, kit::MessageIcon::Critical, ApplicationTitle,
+                     errorDisplayText(error));
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

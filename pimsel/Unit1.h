@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "PaletteColorScheme.h"
 #include "SamplerPlatform.h"
+#include "Unit2colorBank.h"
 
 #include <QImage>
 #include <QPoint>
@@ -13,6 +14,7 @@
 #include <memory>
 
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QRadioButton;
 class QTimer;
@@ -103,8 +105,14 @@ public:
     void ZoomOut();
     void MovePointer(int dx, int dy);
     void CopyMagnifiedPicture();
-    // F12: hands the current colour to the colour bank and shows it.
+    // F12: hands the current colour to the colour bank and shows it; returns
+    // when the bank has been closed.
     void gemFarve();
+
+    // The colour bank, created by the program after this window.
+    TForm2 *Form2 = nullptr;
+    // What the bank uses of this window.
+    [[nodiscard]] ColorBankHost &bankHost() { return *bankHost_; }
 
     // The client height, 0 while the window is rolled up.
     [[nodiscard]] int clientHeight() const;
@@ -115,11 +123,12 @@ public:
     [[nodiscard]] SamplerPlatform &platform() const { return platform_; }
     [[nodiscard]] kit::Dialogs &dialogs() const { return dialogs_; }
     // The general error display: the error text, a full stop added where
-    // due, the program title as caption, the error icon.
-    void showError(const QString &error);
+    // due, the program title as caption, the error icon; over this window
+    // unless another is given.
+    void showError(const QString &error, QWidget *over = nullptr);
     // Help with the missing-file message when pimsel.hlp is gone; context 0
     // asks for the contents.
-    void showHelp(int context);
+    void showHelp(int context, QWidget *over = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;            // FormPaint
@@ -147,6 +156,8 @@ private:
     RawColor pixelColor_ = 0;
     bool shaded_ = false;
     bool rolling_ = false;
+    std::unique_ptr<ColorBankHost> bankHost_;
+    const QKeyEvent *keyInHand_ = nullptr; // the key press last acted on
 };
 
 } // namespace pimsel

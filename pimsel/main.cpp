@@ -21,6 +21,8 @@ int main(int argc, char **argv)
     kit::QtDialogs dialogs;
     pimsel::TForm1 form1({platform, dialogs, QApplication::applicationDirPath(),
                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)});
-    // The colour bank window is created here, hidden, once it is part of the program.
+    // The colour bank, hidden until F12; it reads its settings now.
+    pimsel::TForm2 form2(form1.bankHost(), &form1);
+    form1.Form2 = &form2;
     return app.exec();
 }

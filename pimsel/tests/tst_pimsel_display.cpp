@@ -2,6 +2,7 @@
 // coordinates, the program run from a copy in a temporary folder, the pointer
 // moved and keys typed with xdotool, the clipboard read with xclip.
 #include "ColorReadouts.h"
+#include "IniFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -166,6 +167,27 @@ private:
     QString window_;
 };
 
+// The client area's top-left corner of a window, in root coordinates.
+QPoint clientOrigin(const QString &window)
+{
+    const QString out = QString::fromLatin1(run("xwininfo", {"-id", window}));
+    return {QRegularExpression("Absolute upper-left X:\\s+(-?\\d+)").match(out).captured(1).toInt(),
+            QRegularExpression("Absolute upper-left Y:\\s+(-?\\d+)").match(out).captured(1).toInt()};
+}
+
+QStringList windowsNamed(const QString &pattern)
+{
+    return QString::fromLatin1(run("xdotool", {"search", "--onlyvisible", "--name", pattern}))
+        .split('\n', Qt::SkipEmptyParts);
+}
+
+// The colour shown on the screen at pos.
+QRgb screenPixel(QPoint pos)
+{
+    const QImage shot = QImage::fromData(run("import", {"-window", "root", "png:-"}), "PNG");
+    return shot.pixel(pos) & 0xFFFFFF;
+}
+
 // Checks a copied magnified picture against the screen round pos.
 void checkPicture(const QImage &picture, QPoint pos, int halfSize)
 {
@@ -188,6 +210,7 @@ private slots:
     void cleanupTestCase();
     void samplesAndCopiesOnTwoMonitors();
     void scaledDisplayUsesDevicePixels();
+    void colorBankWhileTheSamplerFollows();
 
 private:
     QTemporaryDir dir_;
@@ -311,6 +334,97 @@ void TestPimselDisplay::scaledDisplayUsesDevicePixels()
     QCOMPARE(pointer(), QPoint(333, 223));
     QVERIFY(pimsel.waitForPosition({333, 223}));
     QVERIFY(pimsel.closeWithEsc());
+}
+
+void TestPimselDisplay::colorBankWhileTheSamplerFollows()
+{
+    freshProgramFolder("bank");
+    // Sampler and bank side by side, so that both can be seen.
+    QFile ini(program_ + "/pimsel.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[position]\nleft=20\ntop=20\n[form2]\nleft=400\ntop=100\n");
+    ini.close();
+    const QPoint captured(300, 700);
+    const QPoint later(1100, 900);
+    const QRgb capturedColor = coded(captured.x(), captured.y()) & 0xFFFFFF;
+    const QRgb laterColor = coded(later.x(), later.y()) & 0xFFFFFF;
+    {
+        Pimsel pimsel(program_, {}, false);
+        QVERIFY(pimsel.started());
+        QVERIFY(pimsel.sampleAt(captured));
+        pimsel.key("F12");
+        QString bank;
+        for (int i = 0; i < 50 && bank.isEmpty(); ++i, QThread::msleep(100))
+            bank = windowsNamed("Color Bank").value(0);
+        QVERIFY(!bank.isEmpty());
+        QThread::msleep(300);
+        const QPoint bankClient = clientOrigin(bank);
+        const QPoint samplerClient = clientOrigin(pimsel.window());
+        // The captured colour is handed over ...
+        QCOMPARE(screenPixel(bankClient + QPoint(384 + 20, 5 + 12)), capturedColor);
+
+        // ... and the sampler goes on following the pointer while the bank is open.
+        xdo({"mousemove", QString::number(later.x()), QString::number(later.y())});
+        const QPoint swatch = samplerClient + QPoint(2 + 30, 81 + 9);
+        bool followed = false;
+        for (int i = 0; i < 40 && !followed; ++i, QThread::msleep(100))
+            followed = screenPixel(swatch) == laterColor;
+        QVERIFY2(followed, "the sampler's colour sample did not follow the pointer");
+        QCOMPARE(screenPixel(bankClient + QPoint(384 + 20, 5 + 12)), capturedColor);
+
+        // The sampler takes no keys meanwhile: neither a copy nor a second bank.
+        // (The window manager will not activate a window under a modal one, so
+        // the keys go straight to the sampler's window.)
+        run("bash", {"-c", "printf marker | xclip -i -selection clipboard"});
+        xdo({"windowfocus", pimsel.window()});
+        xdo({"key", "F5"});
+        xdo({"key", "F12"});
+        QThread::msleep(300);
+        QCOMPARE(clipboardText(), "marker");
+        QCOMPARE(windowsNamed("Color Bank").size(), 1);
+
+        // Save the captured colour into row 1 with a note, close with Esc.
+        xdo({"windowactivate", "--sync", bank});
+        const QPoint row1 = bankClient + QPoint(32 + 40, 36 + 10);
+        xdo({"mousemove", QString::number(row1.x()), QString::number(row1.y())});
+        xdo({"click", "3"});
+        QThread::msleep(400);
+        xdo({"key", "s"});
+        QThread::msleep(200);
+        xdo({"mousemove", QString::number(row1.x() + 250), QString::number(row1.y())});
+        xdo({"click", "1"});
+        xdo({"type", "start line"});
+        QCOMPARE(screenPixel(row1), capturedColor);
+        xdo({"key", "Escape"});
+        QThread::msleep(300);
+        QVERIFY(windowsNamed("Color Bank").isEmpty());
+
+        // The sampler takes keys again (and has followed the pointer to the note).
+        const QPoint last = pointer();
+        pimsel.key("F5");
+        QCOMPARE(clipboardText(), PositionText(last.x(), last.y()));
+        QVERIFY(pimsel.closeWithEsc());
+    }
+    const kit::IniFile settings(program_ + "/pimsel.ini");
+    const kit::ColorValue sample = kit::fromQRgb(capturedColor);
+    QCOMPARE(settings.readInteger("form2", "1", 0), static_cast<int>(sample));
+    QCOMPARE(settings.readString("form2", "1h", QString()), HtmlCodeText(sample));
+    QCOMPARE(settings.readString("form2", "1n", QString()), QStringLiteral("start line"));
+
+    // The next start shows the row again.
+    Pimsel again(program_, {}, false);
+    QVERIFY(again.started());
+    again.key("F12");
+    QString bank;
+    for (int i = 0; i < 50 && bank.isEmpty(); ++i, QThread::msleep(100))
+        bank = windowsNamed("Color Bank").value(0);
+    QVERIFY(!bank.isEmpty());
+    QThread::msleep(300);
+    QCOMPARE(screenPixel(clientOrigin(bank) + QPoint(32 + 40, 36 + 10)), capturedColor);
+    xdo({"windowactivate", "--sync", bank});
+    xdo({"key", "Escape"});
+    QThread::msleep(300);
+    QVERIFY(again.closeWithEsc());
 }
 
 QTEST_GUILESS_MAIN(TestPimselDisplay)

@@ -1,0 +1,216 @@
+// The sampler window and the colour bank together, as the program builds them,
+// on a scripted screen: F12, the modal showing, and the bank's use of the
+// sampler's settings, clipboard, help and error display.
+#include "IniFile.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedSamplerPlatform.h"
+#include "Unit1.h"
+#include "Unit2colorBank.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace pimsel;
+
+namespace {
+
+QRgb screenColor(int x, int y)
+{
+    return qRgb(x & 255, y & 255, (x + y) & 255);
+}
+
+struct Program {
+    QTemporaryDir folder;
+    QTemporaryDir config;
+    ScriptedSamplerPlatform platform;
+    kit::ScriptedDialogs dialogs;
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2; // destroyed before the sampler, its parent
+
+    Program()
+    {
+        platform.screen = QImage(400, 300, QImage::Format_RGB32);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                platform.screen.setPixel(x, y, screenColor(x, y));
+    }
+    void start()
+    {
+        form2.reset();
+        form1 = std::make_unique<TForm1>(
+            TForm1::Environment { platform, dialogs, folder.path(), config.path() });
+        form2 = std::make_unique<TForm2>(form1->bankHost(), form1.get());
+        form1->Form2 = form2.get();
+        form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form1.get()));
+    }
+    void stop()
+    {
+        form1->close();
+        form2.reset();
+        form1.reset();
+    }
+    void sampleAt(QPoint pos)
+    {
+        platform.pointer = pos;
+        form1->Timer1Timer();
+    }
+    [[nodiscard]] QString iniPath() const { return folder.filePath("pimsel.ini"); }
+
+    // F12 as the user types it; while the bank is open, whileOpen runs inside
+    // its event loop (once per opening) and must close it.
+    int pressF12(const std::function<void()> &whileOpen)
+    {
+        int openings = 0;
+        QTimer watcher;
+        watcher.setInterval(20);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (!form2->isVisible())
+                return;
+            ++openings;
+            whileOpen();
+            if (form2->isVisible()) // a failed check left it open
+                form2->ButClose->click();
+        });
+        watcher.start();
+        QWidget *target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : form1.get(), Qt::Key_F12);
+        return openings;
+    }
+};
+
+kit::ColorValue sampleAtPixel(int x, int y)
+{
+    return kit::fromQRgb(screenColor(x, y));
+}
+
+} // namespace
+
+class TestBankHandover : public QObject {
+    Q_OBJECT
+private slots:
+    void f12HandsOverWhileSamplingGoesOn();
+    void savedRowComesBackAtTheNextStart();
+    void bankNeverOpenedLeavesItsSectionAlone();
+    void bankHelpAndErrorsGoThroughTheSampler();
+};
+
+void TestBankHandover::f12HandsOverWhileSamplingGoesOn()
+{
+    Program p;
+    p.start();
+    p.sampleAt({ 100, 100 });
+    const QString html = p.form1->LabelHexFarve->text();
+    QCOMPARE(html, HtmlCodeText(sampleAtPixel(100, 100)));
+
+    bool modal = false;
+    RawColor handedOver = 0;
+    QString followed;
+    int copiesWhileOpen = -1;
+    const int copiesBefore = p.platform.clipboardWrites;
+    const int openings = p.pressF12([&] {
+        modal = p.form2->isModal() && p.form2->windowModality() == Qt::WindowModal;
+        handedOver = p.form2->STextColorToSave->color();
+        // The timer goes on ticking inside the bank's loop.
+        p.platform.pointer = { 200, 150 };
+        QTRY_COMPARE_WITH_TIMEOUT(p.form1->LabelPosition->text(), QStringLiteral("200, 150"), 2000);
+        followed = p.form1->LabelHexFarve->text();
+        // Keys typed at the sampler's window reach nothing.
+        QTest::keyClick(p.form1->windowHandle(), Qt::Key_F5);
+        QTest::keyClick(p.form1->windowHandle(), Qt::Key_F12);
+        copiesWhileOpen = p.platform.clipboardWrites - copiesBefore;
+        p.form2->ButClose->click();
+    });
+    QCOMPARE(openings, 1);
+    QVERIFY(modal);
+    QCOMPARE(handedOver, static_cast<RawColor>(sampleAtPixel(100, 100)));
+    QCOMPARE(p.form1->CapturedHtmlCode, html);
+    QCOMPARE(followed, HtmlCodeText(sampleAtPixel(200, 150)));
+    QCOMPARE(copiesWhileOpen, 0);
+    QTRY_VERIFY(p.form1->isActiveWindow());
+
+    // A second F12 opens it again, modal as before, with the new colour.
+    const int again = p.pressF12([&] {
+        modal = p.form2->windowModality() == Qt::WindowModal;
+        handedOver = p.form2->STextColorToSave->color();
+        p.form2->ButClose->click();
+    });
+    QCOMPARE(again, 1);
+    QVERIFY(modal);
+    QCOMPARE(handedOver, static_cast<RawColor>(sampleAtPixel(200, 150)));
+}
+
+void TestBankHandover::savedRowComesBackAtTheNextStart()
+{
+    Program p;
+    p.start();
+    p.sampleAt({ 10, 20 });
+    p.pressF12([&] {
+        QTest::mousePress(p.form2->SText[4], Qt::RightButton, {}, QPoint(3, 3));
+        p.form2->mnuPopupSave->trigger();
+        p.form2->Edit[4]->setText(QStringLiteral("shadow"));
+        p.form2->ButClose->click();
+    });
+    p.stop();
+
+    p.start();
+    QCOMPARE(p.form2->SText[4]->color(), static_cast<RawColor>(sampleAtPixel(10, 20)));
+    QCOMPARE(p.form2->Label[4]->text(), HtmlCodeText(sampleAtPixel(10, 20)));
+    QCOMPARE(p.form2->Edit[4]->text(), QStringLiteral("shadow"));
+    QCOMPARE(p.form2->SText[5]->color(), clBtnFace);
+}
+
+void TestBankHandover::bankNeverOpenedLeavesItsSectionAlone()
+{
+    Program p;
+    p.start();
+    p.stop();
+    QFile ini(p.iniPath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray bytes = ini.readAll();
+    QVERIFY(bytes.contains("[position]"));
+    QVERIFY(!bytes.contains("[form2]"));
+}
+
+void TestBankHandover::bankHelpAndErrorsGoThroughTheSampler()
+{
+    Program p;
+    p.start();
+    p.form2->show();
+    QTest::keyClick(p.form2->Edit[2], Qt::Key_F1);
+    auto messages = p.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].title, " Help file missing");
+    QCOMPARE(messages[0].text, "Can't find the help file:\r\n" + p.folder.filePath("pimsel.hlp"));
+
+    QFile help(p.folder.filePath("pimsel.hlp"));
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.write("== 2 Colour bank\ntext\n");
+    help.close();
+    QTest::keyClick(p.form2->Edit[2], Qt::Key_F1);
+    QCOMPARE(p.platform.log.last(), "help topic 2 " + p.folder.filePath("pimsel.hlp"));
+
+    p.platform.clipboardError = QStringLiteral("Cannot open clipboard");
+    QTest::mousePress(p.form2->SText[1], Qt::RightButton, {}, QPoint(3, 3));
+    p.form2->mnuPopupCopyTColor->trigger();
+    messages = p.dialogs.messages();
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[1].title, "Pimsel v1.4");
+    QCOMPARE(messages[1].text, "Cannot open clipboard.");
+    QCOMPARE(messages[1].icon, kit::MessageIcon::Critical);
+
+    // The bank writes through the sampler's settings file.
+    p.form2->ButClose->click();
+    QCOMPARE(kit::IniFile(p.iniPath()).readInteger("form2", "1", 0), clBtnFace);
+}
+
+QTEST_MAIN(TestBankHandover)
+#include "tst_bank_handover.moc"
