@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BatchVariables.h"
-#include "SampleBox.h"
 #include "HslConversion.h"
+#include "SampleBox.h"
 
 #include <QDialog>
 
