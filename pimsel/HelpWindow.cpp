@@ -13,6 +13,8 @@ HelpWindow::HelpWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Pimsel help"));
+    // Closing the sampler ends the program even while the help is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
     text = new QTextBrowser(this);
     text->setObjectName(QStringLiteral("HelpText"));
     text->setAccessibleName(QStringLiteral("Help text"));

@@ -310,6 +310,14 @@ void TestPimselDisplay::samplesAndCopiesOnTwoMonitors()
         QVERIFY(again.sampleAt({200, 300}));
         again.key("F9");
         checkPicture(clipboardImage(), {200, 300}, 3);
+        // Esc ends the program also while its help window is open.
+        const QPoint help = again.clientPosition() + QPoint(85, 90);
+        xdo({"mousemove", QString::number(help.x()), QString::number(help.y())});
+        xdo({"click", "1"});
+        QString helpWindow;
+        for (int i = 0; i < 50 && helpWindow.isEmpty(); ++i, QThread::msleep(100))
+            helpWindow = windowsNamed("^Pimsel help$").value(0);
+        QVERIFY(!helpWindow.isEmpty());
         QVERIFY(again.closeWithEsc());
     }
 }
