@@ -338,6 +338,12 @@ void TForm1::changeEvent(QEvent *event)
             AppMinimize();
         else if (!isMinimized() && (old & Qt::WindowMinimized))
             AppRestore();
+        // The window has no maximise box; a window manager that maximises it
+        // anyway (some do on a double-click on the caption) is turned back.
+        if (windowState() & Qt::WindowMaximized)
+            QTimer::singleShot(0, this, [this] {
+                setWindowState(windowState() & ~Qt::WindowMaximized);
+            });
     }
     QWidget::changeEvent(event);
 }

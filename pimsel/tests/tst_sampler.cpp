@@ -128,6 +128,7 @@ private slots:
     void rollWhilePausedStaysPaused();
     void windowManagerShadingRollsToo();
     void minimiseAndRestore();
+    void maximiseIsRefused();
     void helpButton();
 };
 
@@ -593,6 +594,19 @@ void TestSampler::minimiseAndRestore()
     f.form->AppMinimize();
     f.form->AppRestore();
     QCOMPARE(f.form->clientHeight(), 0);
+    QVERIFY(!f.form->Frozen && f.form->Timer1->isActive());
+}
+
+void TestSampler::maximiseIsRefused()
+{
+    // The window has no maximise box, but window managers may maximise it
+    // anyway (a double-click on the caption, for one).
+    Fixture f;
+    f.start();
+    const QSize size = f.form->size();
+    f.form->setWindowState(Qt::WindowMaximized);
+    QTRY_VERIFY(!f.form->isMaximized());
+    QTRY_COMPARE(f.form->size(), size);
     QVERIFY(!f.form->Frozen && f.form->Timer1->isActive());
 }
 
