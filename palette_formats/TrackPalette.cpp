@@ -81,6 +81,8 @@ Result<TrackPaletteRead> readTrackPalette(QIODevice &device, RiffPalHeader &head
 
     TrackPaletteRead result;
     result.check = checkTrackHeader(header);
+    if (result.check == TrackHeaderCheck::Ok && got < RiffPalHeaderSize)
+        result.check = TrackHeaderCheck::HeaderCut;
     if (result.check != TrackHeaderCheck::Ok)
         return result;
     for (int i = 0; i < PaletteSize; ++i) {

@@ -34,7 +34,9 @@ struct RiffPalHeader {
 inline constexpr int RiffPalHeaderSize = 24;
 inline constexpr int TrackPaletteFileSize = 1048;
 
-enum class TrackHeaderCheck { Ok, NotRiff, NotPalData, CountNot256 };
+// HeaderCut: the file ends inside the 24 header bytes, so what passed the
+// tests would be what an earlier file left in the record.
+enum class TrackHeaderCheck { Ok, NotRiff, NotPalData, CountNot256, HeaderCut };
 
 // The three tests of a read header: chunk id "RIFF", the eight bytes
 // "PAL data", and 256 entries. Sizes and version are not looked at.

@@ -37,13 +37,21 @@ float clamped(float pan, int step, float zoom, int size, int shown)
     return p;
 }
 
+// The stretch paints a source rectangle of whole picture pixels onto 4860 x
+// 3660 view pixels: its extent is that many view pixels times z, rounded.
+constexpr int StretchWidth = 4860;
+constexpr int StretchHeight = 3660;
+
 // The picture coordinate of each view coordinate along one axis; -1 where it
-// falls outside the picture.
-std::vector<int> sourceIndices(int count, double pan, double zoom, int size)
+// falls outside the picture. The scale is the rounded source extent over the
+// destination's, so that a z a little off 0.5 in single precision still shows
+// every picture pixel two view pixels wide.
+std::vector<int> sourceIndices(int count, double pan, double zoom, int stretch, int size)
 {
+    const double extent = std::nearbyint(double(stretch) * zoom);
     std::vector<int> out(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        const double s = std::floor(pan + double(i) * zoom);
+        const double s = std::floor(pan + double(i) * extent / double(stretch));
         out[size_t(i)] = (s >= 0 && s < size) ? int(s) : -1;
     }
     return out;
@@ -61,8 +69,10 @@ void stretchInto(QImage &canvas, const QImage &picture, float zoom, Pan pan)
 {
     if (picture.isNull() || picture.format() != QImage::Format_Indexed8)
         return;
-    const std::vector<int> columns = sourceIndices(canvas.width(), pan.x, zoom, picture.width());
-    const std::vector<int> rows = sourceIndices(canvas.height(), pan.y, zoom, picture.height());
+    const std::vector<int> columns
+        = sourceIndices(canvas.width(), pan.x, zoom, StretchWidth, picture.width());
+    const std::vector<int> rows
+        = sourceIndices(canvas.height(), pan.y, zoom, StretchHeight, picture.height());
     const QList<QRgb> table = picture.colorTable();
     QRgb colors[256];
     for (int i = 0; i < 256; ++i)

@@ -28,7 +28,8 @@ struct Pan {
 [[nodiscard]] Pan dragged(Pan pan, int dx, int dy, float zoom, int width, int height);
 
 // Paints the picture stretched into the view's canvas: canvas pixel (x, y)
-// takes picture pixel (pan.x + x z, pan.y + y z), rounded down. Canvas pixels
+// takes picture pixel (pan.x + x z, pan.y + y z), rounded down, with z taken
+// as the stretch's whole-pixel source extent over its 4860 x 3660 view pixels. Canvas pixels
 // whose picture pixel lies outside the picture keep what they held. The work
 // is one look-up per canvas pixel, whatever the picture's size.
 void stretchInto(QImage &canvas, const QImage &picture, float zoom, Pan pan);

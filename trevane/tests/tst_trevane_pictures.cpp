@@ -366,6 +366,15 @@ void TestTrevanePictures::paintedPixels_data()
                          << QList<QPoint>{{0, 0}, {100, 50}, {319, 239}};
     QTest::newRow("z 0.5 doubles") << 5 << 0 << QList<QPoint>{{1, 1}, {3, 5}, {319, 239}}
                                    << QList<QPoint>{{0, 0}, {1, 2}, {159, 119}};
+    // Five and one presses of "+" leave z a little below 0.5 and 0.9 in
+    // single precision; the stretch still shows every picture pixel two view
+    // pixels wide (and drops every tenth column) from the view's left edge.
+    QTest::newRow("z 0.5 at even view pixels")
+        << 5 << 0 << QList<QPoint>{{2, 2}, {4, 6}, {318, 238}}
+        << QList<QPoint>{{1, 1}, {2, 3}, {159, 119}};
+    QTest::newRow("z 0.9 at multiples of ten")
+        << 1 << 0 << QList<QPoint>{{10, 10}, {20, 30}, {9, 19}}
+        << QList<QPoint>{{9, 9}, {18, 27}, {8, 17}};
     QTest::newRow("z 0.1 magnifies ten times")
         << 9 << 0 << QList<QPoint>{{5, 5}, {15, 25}, {315, 235}}
         << QList<QPoint>{{0, 0}, {1, 2}, {31, 23}};

@@ -89,6 +89,8 @@ private slots:
     void foreignRiffRefused_data();
     void foreignRiffRefused();
     void shortFileChangesOnlyWhatItHolds();
+    void headerCutShortAfterGoodLoad_data();
+    void headerCutShortAfterGoodLoad();
     void unreadableOrCancelledLoad();
     void failedSaveIsReported();
 
@@ -583,6 +585,35 @@ void TestTrevaneWindow::shortFileChangesOnlyWhatItHolds()
     QVERIFY(dialogs_->messages().isEmpty());
     for (int i = 0; i < 256; ++i)
         QCOMPARE(w->swatchColor(2, i), i < 10 ? riffColor(i) : grey(255 - i));
+}
+
+void TestTrevaneWindow::headerCutShortAfterGoodLoad_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("12 bytes: RIFF, size, PAL") << riffPalette().left(12);
+    QTest::newRow("23 bytes, count cut in half") << riffPalette().left(23);
+}
+
+void TestTrevaneWindow::headerCutShortAfterGoodLoad()
+{
+    // The header record lasts between loads; a file that ends inside the
+    // header must not pass on what an earlier file left in it.
+    QFETCH(QByteArray, file);
+    writeFile(path("good.pal"), riffPalette());
+    dialogs_->answerFile(path("good.pal"));
+    QTest::mouseClick(w->LoadPal1, Qt::LeftButton);
+    QVERIFY(dialogs_->messages().isEmpty());
+    for (int i = 0; i < 256; ++i)
+        w->setSwatchColor(1, i, grey(i));
+
+    writeFile(path("cut.pal"), file);
+    dialogs_->answerFile(path("cut.pal"));
+    QTest::mouseClick(w->LoadPal1, Qt::LeftButton);
+    expectOnlyMessage(QStringLiteral("Trevane"), QStringLiteral("Not a compatible palette."));
+    QCOMPARE(w->Palette1Name->text(), QStringLiteral("cut.pal"));
+    for (int i = 0; i < 256; ++i)
+        QCOMPARE(w->swatchColor(1, i), grey(i));
 }
 
 void TestTrevaneWindow::unreadableOrCancelledLoad()
