@@ -255,15 +255,21 @@ std::optional<QString> IniFile::writeString(
         bytes.replace(at.valueStart, at.key->contentEnd - at.valueStart, encoded);
     } else {
         const QByteArray keyLine = key.toUtf8() + '=' + encoded;
+        // Ends the file's last line when it has no "\n"; a lone "\r" there is half
+        // a line break already.
+        const bool unended = !bytes.isEmpty() && !bytes.endsWith('\n');
+        auto endLastLine = [&] { bytes += bytes.endsWith('\r') ? QByteArray("\n") : nl; };
         if (at.section) {
             const Line &after = *at.lastInSection;
-            if (after.end == after.contentEnd) // last line of a file without a final break
-                bytes.insert(after.end, nl + keyLine);
-            else
+            if (unended && after.end == bytes.size()) {
+                endLastLine();
+                bytes += keyLine;
+            } else {
                 bytes.insert(after.end, keyLine + nl);
+            }
         } else {
-            if (!bytes.isEmpty() && !bytes.endsWith('\n'))
-                bytes += nl;
+            if (unended)
+                endLastLine();
             bytes += '[' + section.toUtf8() + ']' + nl + keyLine + nl;
         }
     }

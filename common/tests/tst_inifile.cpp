@@ -271,6 +271,14 @@ void TestIniFile::write_data()
         << QByteArray("[s]\na=1") << "s"
         << "b"
         << "2" << QByteArray("[s]\na=1\nb=2");
+    QTest::newRow("new key after a last line ending in a lone carriage return")
+        << QByteArray("[s]\r\na=1\r") << "s"
+        << "b"
+        << "2" << QByteArray("[s]\r\na=1\r\nb=2");
+    QTest::newRow("new section after a last line ending in a lone carriage return")
+        << QByteArray("[s]\r\na=1\r") << "zoom"
+        << "RBut1x"
+        << "1" << QByteArray("[s]\r\na=1\r\n[zoom]\r\nRBut1x=1\r\n");
     QTest::newRow("new section at the end")
         << QByteArray("[position]\nleft=1") << "form2"
         << "1h"
