@@ -145,6 +145,9 @@ void TForm2::buildControls()
         Label[i] = new QLabel(this);
         Label[i]->setObjectName(QStringLiteral("Label") + n);
         Label[i]->setAccessibleDescription(QStringLiteral("HTML code of row ") + n);
+        // The text comes from the settings file, which a user may edit: show
+        // its characters, never interpret them as markup.
+        Label[i]->setTextFormat(Qt::PlainText);
         Label[i]->setGeometry(122, y + 4, 60, 13);
 
         Edit[i] = new QLineEdit(this);

@@ -92,6 +92,7 @@ private slots:
     void notesComeBackAsTheFileKeepsThem_data();
     void notesComeBackAsTheFileKeepsThem();
     void editedSettingsReadIndependently();
+    void htmlCodeShowsAsTyped();
     void failedWriteShowsOneErrorAndCloses();
 
     void f1AsksForTopic2BeforeTheFocusedControl();
@@ -516,6 +517,18 @@ void TestColorBank::editedSettingsReadIndependently()
     QCOMPARE(bank_->Label[5]->text(), QStringLiteral("ABCDEF"));
     QCOMPARE(bank_->Edit[6]->text(), QStringLiteral("  x "));
     QCOMPARE(bank_->frameGeometry(), QRect(30, 30, 546, 578));
+}
+
+void TestColorBank::htmlCodeShowsAsTyped()
+{
+    // A hand-edited file may hold markup; the row shows the characters, not
+    // formatted text.
+    const QString typed = QStringLiteral("<b>x</b>");
+    writeIni("[form2]\n7h=<b>x</b>\n");
+    openBank();
+    QCOMPARE(bank_->Label[7]->text(), typed);
+    QVERIFY(bank_->Label[7]->sizeHint().width()
+            >= bank_->Label[7]->fontMetrics().horizontalAdvance(typed));
 }
 
 void TestColorBank::failedWriteShowsOneErrorAndCloses()
