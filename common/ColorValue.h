@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class QColor;
+
 namespace kit {
 
 // An RGB colour as 0x00BBGGRR: red in the low byte, then green, then blue.
@@ -23,5 +25,6 @@ using ColorValue = std::uint32_t;
 // Conversions to and from Qt's 0xAARRGGBB form (alpha is dropped / set opaque).
 [[nodiscard]] unsigned int toQRgb(ColorValue c);
 [[nodiscard]] ColorValue fromQRgb(unsigned int rgb);
+[[nodiscard]] QColor toQColor(ColorValue c);
 
 } // namespace kit

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Dialogs.h"
+#include "Fonts.h"
 #include "KeyTable.h"
 #include "Magnifier.h"
 #include "ProgramFiles.h"
@@ -22,21 +23,6 @@ namespace {
 
 const QString PositionSection = QStringLiteral("position");
 const QString ZoomSection = QStringLiteral("zoom");
-
-QFont namedFont(const QString &family, int pixels)
-{
-    QFont font(family);
-    // "MS Sans Serif" and "Arial" are missing on most systems; the hint makes
-    // font matching fall back to the desktop's sans-serif face.
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    return font;
-}
-
-QColor toQColor(kit::ColorValue c)
-{
-    return QColor::fromRgb(kit::toQRgb(c));
-}
 
 void setBackground(QWidget *widget, const QColor &color)
 {
@@ -104,13 +90,13 @@ void TForm1::buildControls()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle);
-    setFont(namedFont(QStringLiteral("MS Sans Serif"), 12));
-    setBackground(this, toQColor(ResolveColor(clBtnFace, scheme_)));
+    setFont(kit::namedFont(QStringLiteral("MS Sans Serif"), 12));
+    setBackground(this, kit::toQColor(ResolveColor(clBtnFace, scheme_)));
     setAccessibleName(ApplicationTitle);
 
     // The crosshair: four 1-pixel lines in the window-frame colour round the
     // sampled client pixel (27, 27), which stays uncovered.
-    const QColor frameColor = toQColor(ResolveColor(static_cast<RawColor>(0x80000006u), scheme_));
+    const QColor frameColor = kit::toQColor(ResolveColor(static_cast<RawColor>(0x80000006u), scheme_));
     const struct {
         QFrame **member;
         const char *name;
@@ -164,7 +150,7 @@ void TForm1::buildControls()
     SButHelp->setObjectName(QStringLiteral("SButHelp"));
     SButHelp->setText(QStringLiteral("?"));
     SButHelp->setAutoRaise(true);
-    SButHelp->setFont(namedFont(QStringLiteral("Arial"), 9));
+    SButHelp->setFont(kit::namedFont(QStringLiteral("Arial"), 9));
     SButHelp->setGeometry(71, 81, 28, 19);
     SButHelp->setToolTip(QStringLiteral(" Help... "));
     SButHelp->setAccessibleName(QStringLiteral("Help"));
@@ -179,8 +165,8 @@ void TForm1::buildControls()
     PanelData->setGeometry(105, 2, 120, 102);
     PanelData->setAccessibleName(QStringLiteral("Color readouts"));
 
-    const QColor yellow = toQColor(13172735); // red 255, green 255, blue 200
-    const QColor lavender = toQColor(16763080); // red 200, green 200, blue 255
+    const QColor yellow = kit::toQColor(13172735); // red 255, green 255, blue 200
+    const QColor lavender = kit::toQColor(16763080); // red 200, green 200, blue 255
     const struct {
         QLabel **readout;
         const char *readoutName;
@@ -304,7 +290,7 @@ void TForm1::UpdateSample(bool Force)
 void TForm1::setSwatchColor(RawColor color)
 {
     pixelColor_ = color;
-    setBackground(LabelPixelFarve, toQColor(ResolveColor(color, scheme_)));
+    setBackground(LabelPixelFarve, kit::toQColor(ResolveColor(color, scheme_)));
 }
 
 void TForm1::zoomClick(QRadioButton *button, int halfSize)

@@ -1,5 +1,6 @@
 #include "Unit2colorBank.h"
 
+#include "Fonts.h"
 #include "IniFile.h"
 
 #include <QAction>
@@ -32,20 +33,6 @@ int rowTop(int row)
     return RowTop0 + RowStep * (row - 1);
 }
 
-QFont namedFont(const QString &family, int pixels)
-{
-    QFont font(family);
-    // Where the face is missing, font matching falls back to the desktop's sans-serif face.
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    return font;
-}
-
-QColor qColor(kit::ColorValue c)
-{
-    return QColor::fromRgb(kit::toQRgb(c));
-}
-
 } // namespace
 
 ColorSwatch::ColorSwatch(const ColorScheme &scheme, QWidget *parent)
@@ -63,7 +50,7 @@ void ColorSwatch::setColor(RawColor color)
 {
     color_ = color;
     QPalette p = palette();
-    p.setColor(QPalette::Window, qColor(ResolveColor(color, scheme_)));
+    p.setColor(QPalette::Window, kit::toQColor(ResolveColor(color, scheme_)));
     p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
 }
@@ -89,9 +76,9 @@ void TForm2::buildControls()
         QStringLiteral(" Color Bank - hit Cancel to close; right-click colors for menu"));
     setWindowFlags(
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(namedFont(QStringLiteral("MS Sans Serif"), 12));
+    setFont(kit::namedFont(QStringLiteral("MS Sans Serif"), 12));
     QPalette background = palette();
-    background.setColor(QPalette::Window, qColor(ResolveColor(clBtnFace, host_.colorScheme())));
+    background.setColor(QPalette::Window, kit::toQColor(ResolveColor(clBtnFace, host_.colorScheme())));
     setPalette(background);
     setAutoFillBackground(true);
 

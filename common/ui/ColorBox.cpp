@@ -20,7 +20,7 @@ void ColorBox::setColor(ColorValue color)
 void ColorBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgb(toQRgb(color_)));
+    painter.fillRect(rect(), toQColor(color_));
     paintOver(painter);
 }
 

@@ -69,7 +69,7 @@ std::optional<ColorValue> QtDialogs::chooseColor(QWidget *parent, ColorValue ini
     // Qt's colour dialog always shows its custom-colour part, so the flag is
     // met whatever its value.
     Q_UNUSED(customPartOpen);
-    QColorDialog dialog(QColor::fromRgb(toQRgb(initial)), parent);
+    QColorDialog dialog(toQColor(initial), parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return fromQRgb(dialog.selectedColor().rgb());
