@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace kit {
 
 namespace {
@@ -22,9 +24,46 @@ QStringList qtFilters(const QList<FileFilter> &filters)
     return result;
 }
 
+bool allExist(const QStringList &paths)
+{
+    return !paths.isEmpty()
+        && std::all_of(paths.begin(), paths.end(), [](const QString &path) {
+               return QFileInfo::exists(path);
+           });
+}
+
+// Qt adds the default suffix to every typed name without a dot, so in an
+// open dialog a file whose name has none could not be opened by typing it
+// (or by accepting it when the dialog proposes it). The suffixed name is
+// still tried first; the name as typed is used when only that one exists.
+class FileDialog final : public QFileDialog {
+public:
+    FileDialog(QWidget *parent, const QString &title, bool save, const QString &suffix)
+        : QFileDialog(parent, title), openSuffix_(save ? QString() : suffix)
+    {
+        setDefaultSuffix(suffix);
+    }
+
+    void accept() override
+    {
+        if (!openSuffix_.isEmpty()) {
+            setDefaultSuffix(openSuffix_);
+            if (!allExist(selectedFiles())) {
+                setDefaultSuffix({});
+                if (!allExist(selectedFiles()))
+                    setDefaultSuffix(openSuffix_);
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString openSuffix_;
+};
+
 std::optional<FileChoice> runFileDialog(QWidget *parent, const FileRequest &request, bool save)
 {
-    QFileDialog dialog(parent, request.title);
+    FileDialog dialog(parent, request.title, save, request.defaultSuffix);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -34,7 +73,6 @@ std::optional<FileChoice> runFileDialog(QWidget *parent, const FileRequest &requ
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.first());
     }
-    dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.initialPath.isEmpty()) {
         const QFileInfo initial(request.initialPath);
         if (initial.isDir()) {

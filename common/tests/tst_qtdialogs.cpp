@@ -1,0 +1,106 @@
+// The real file dialog, driven as a user does: a name typed into its file
+// name field and Enter.
+#include "QtDialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+bool writeFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("x", 1) == 1;
+}
+
+// Runs the next modal file dialog: types text into its name field and
+// presses Enter. A message the dialog then shows (a file it cannot find) is
+// recorded and the dialog cancelled, so that the test never hangs.
+void typeIntoNextFileDialog(const QString &text, QString *refusal)
+{
+    QTimer::singleShot(0, [text, refusal] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            typeIntoNextFileDialog(text, refusal);
+            return;
+        }
+        QTimer::singleShot(0, dialog, [dialog, refusal] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                *refusal = box->text();
+                box->reject();
+                dialog->reject();
+            }
+        });
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(text);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
+} // namespace
+
+class TestQtDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultSuffix_data();
+    void defaultSuffix();
+};
+
+void TestQtDialogs::defaultSuffix_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("opened"); // empty: refused
+    QTest::addColumn<bool>("save");
+    QTest::newRow("name without a dot as it exists") << QStringList{"plain"} << "plain" << "plain" << false;
+    QTest::newRow("suffix added to find the file") << QStringList{"ramp.pal"} << "ramp" << "ramp.pal" << false;
+    QTest::newRow("suffixed name first") << QStringList{"both", "both.pal"} << "both" << "both.pal" << false;
+    QTest::newRow("name with a dot is taken as typed") << QStringList{"pic.bmp"} << "pic.bmp"
+                                                       << "pic.bmp" << false;
+    QTest::newRow("neither exists") << QStringList{} << "none" << "" << false;
+    QTest::newRow("save adds the suffix to a new name") << QStringList{"new"} << "new" << "new.pal"
+                                                        << true;
+}
+
+void TestQtDialogs::defaultSuffix()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+    QFETCH(bool, save);
+    QTemporaryDir dir;
+    for (const QString &file : files)
+        QVERIFY(writeFile(dir.filePath(file)));
+
+    kit::FileRequest request;
+    request.title = QStringLiteral("Choose");
+    request.filters = {{QStringLiteral("Palette files"), {QStringLiteral("*.pal")}},
+                       {QStringLiteral("All files"), {QStringLiteral("*")}}};
+    request.defaultSuffix = QStringLiteral("pal");
+    request.initialPath = dir.path();
+    QString refusal;
+    typeIntoNextFileDialog(dir.filePath(typed), &refusal);
+    kit::QtDialogs dialogs;
+    const std::optional<kit::FileChoice> choice
+        = save ? dialogs.saveFile(nullptr, request) : dialogs.openFile(nullptr, request);
+    if (opened.isEmpty()) {
+        QVERIFY(!choice);
+        QVERIFY2(refusal.contains(QStringLiteral("not found")), qPrintable(refusal));
+        return;
+    }
+    QVERIFY2(choice, qPrintable(refusal));
+    QCOMPARE(choice->path, dir.filePath(opened));
+    QCOMPARE(choice->title, opened);
+}
+
+QTEST_MAIN(TestQtDialogs)
+#include "tst_qtdialogs.moc"
