@@ -61,9 +61,12 @@ void TestQtDialogs::defaultSuffix_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("opened"); // empty: refused
     QTest::addColumn<bool>("save");
-    QTest::newRow("name without a dot as it exists") << QStringList{"plain"} << "plain" << "plain" << false;
-    QTest::newRow("suffix added to find the file") << QStringList{"ramp.pal"} << "ramp" << "ramp.pal" << false;
-    QTest::newRow("suffixed name first") << QStringList{"both", "both.pal"} << "both" << "both.pal" << false;
+    QTest::newRow("name without a dot as it exists")
+        << QStringList{"plain"} << "plain" << "plain" << false;
+    QTest::newRow("suffix added to find the file")
+        << QStringList{"ramp.pal"} << "ramp" << "ramp.pal" << false;
+    QTest::newRow("suffixed name first")
+        << QStringList{"both", "both.pal"} << "both" << "both.pal" << false;
     QTest::newRow("name with a dot is taken as typed") << QStringList{"pic.bmp"} << "pic.bmp"
                                                        << "pic.bmp" << false;
     QTest::newRow("neither exists") << QStringList{} << "none" << "" << false;
