@@ -27,7 +27,7 @@ struct Spec {
     int tableEntries = 256;
 };
 
-// A bitmap file: headers as the spec says, a colour table of tableEntries
+// A bitmap file: the standard headers, a colour table of tableEntries
 // entries at offset 54, then the given pixel data.
 QByteArray bmpFile(const Spec &s, const QByteArray &pixels)
 {
