@@ -21,7 +21,7 @@ HelpWindow::HelpWindow(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(text);
-    resize(460, 520);
+    resize(560, 560); // wide enough for the colour bank's menu table
 }
 
 void HelpWindow::showHelp(const QString &helpFile, int context)

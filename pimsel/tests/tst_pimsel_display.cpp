@@ -80,11 +80,6 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("QT_QPA_PLATFORM");
-        // libxkbcommon-x11 hands strndup a buffer without a terminating NUL
-        // while Qt connects to the X server; strict string checks would stop
-        // a sanitizer build of the program right there.
-        if (env.contains("ASAN_OPTIONS"))
-            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":strict_string_checks=0");
         for (const QString &pair : environment)
             env.insert(pair.section('=', 0, 0), pair.section('=', 1));
         process_.setProcessEnvironment(env);
