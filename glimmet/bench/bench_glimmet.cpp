@@ -3,6 +3,7 @@
 // cost of one idle tick, the name search in a full folder, and how long the
 // window stalls while a clipboard owner never answers.
 #include "../tests/HungClipboardOwner.h"
+#include "../tests/TestPictures.h"
 #include "BmpFile.h"
 #include "FileNames.h"
 #include "Form1.h"
@@ -29,27 +30,9 @@
 
 using namespace glimmet;
 
+using namespace glimmet::testing;
+
 namespace {
-
-QImage picture(int width, int height, int seed)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = qRgb((x * 7 + seed) & 255, (y * 13 + seed * 3) & 255, (x ^ y) & 255);
-    }
-    return image;
-}
-
-QByteArray png(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 double median(std::vector<double> values)
 {

@@ -1,10 +1,12 @@
 #include "BmpFile.h"
+#include "FileSizeLimit.h"
 #include "Dialog.h"
 #include "FileNames.h"
 #include "Form1.h"
 #include "PictureCapture.h"
 #include "ScriptedCaptureSystem.h"
 #include "ScriptedDialogs.h"
+#include "TestPictures.h"
 #include "Twips.h"
 
 #include <QDir>
@@ -22,18 +24,9 @@
 using namespace glimmet;
 using Kind = PictureCapture::Outcome::Kind;
 
-namespace {
+using namespace glimmet::testing;
 
-// A picture whose every pixel depends on its place and on seed.
-QImage picture(int width, int height, int seed)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y,
-                           qRgb((x * 7 + seed) & 255, (y * 13 + seed * 3) & 255, (x ^ y) & 255));
-    return image;
-}
+namespace {
 
 bool samePixels(const QImage &a, const QImage &b)
 {
@@ -72,28 +65,6 @@ quint32 le32(const QByteArray &bytes, int offset)
     return quint32(quint8(bytes[offset])) | quint32(quint8(bytes[offset + 1])) << 8
         | quint32(quint8(bytes[offset + 2])) << 16 | quint32(quint8(bytes[offset + 3])) << 24;
 }
-
-// Lets writes to files grow no larger than limit bytes while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = old_;
-        lower.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit old_ {};
-    void (*previous_)(int) = nullptr;
-};
 
 } // namespace
 
@@ -318,7 +289,7 @@ void TestGlimmet::failedBitmapLeavesNoFile()
     const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
     BmpWrite full;
     {
-        FileSizeLimit limit(1000);
+        kit::FileSizeLimit limit(1000);
         full = writeNewBmpFile(path, picture(100, 100, 0));
     }
     QCOMPARE(full.result, BmpWrite::Result::Failed);
@@ -470,7 +441,7 @@ void TestGlimmet::failedWriteKeepsThePicture()
     system.putImage(copied);
     PictureCapture::Outcome outcome;
     {
-        std::optional<FileSizeLimit> limit;
+        std::optional<kit::FileSizeLimit> limit;
         if (cause == "full")
             limit.emplace(1000);
         outcome = capture.step();

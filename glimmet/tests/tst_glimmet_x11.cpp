@@ -3,6 +3,7 @@
 #include "HungClipboardOwner.h"
 #include "QtCaptureSystem.h"
 #include "ScriptedDialogs.h"
+#include "TestPictures.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -16,26 +17,9 @@
 
 using namespace glimmet;
 
+using namespace glimmet::testing;
+
 namespace {
-
-QImage picture(int width, int height, int seed)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y,
-                           qRgb((x * 7 + seed) & 255, (y * 13 + seed * 3) & 255, (x ^ y) & 255));
-    return image;
-}
-
-QByteArray png(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // xclip in the foreground, serving input as the clipboard until another
 // program takes it.
