@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 
 namespace trevane {
@@ -41,6 +42,17 @@ QSlider *createOffsetSlider(QWidget *parent, const QString &name, const QString 
     slider->setTracking(true); // the samples follow the thumb while it is dragged
     kit::placeTwips(slider, 975, top, 4290, 315);
     return slider;
+}
+
+SaveCancelButtons createSaveCancelButtons(QDialog *dialog)
+{
+    auto *save = new QPushButton(QStringLiteral("Save"), dialog);
+    save->setObjectName(QStringLiteral("SaveColors"));
+    kit::placeTwips(save, 2280, 60, 735, 315);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("CancelHSL"));
+    kit::placeTwips(cancel, 3120, 60, 735, 315);
+    return {save, cancel};
 }
 
 QLabel *createCentredLabel(

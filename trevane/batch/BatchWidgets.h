@@ -4,6 +4,7 @@
 
 class QDialog;
 class QLabel;
+class QPushButton;
 class QSlider;
 class QWidget;
 
@@ -12,6 +13,13 @@ namespace trevane {
 // The frame both batch dialogs share: caption, fixed size, no minimise or
 // maximise button, design position.
 void setUpBatchWindow(QDialog *dialog, const QString &caption);
+
+// The Save and Cancel buttons of both dialogs, at their places.
+struct SaveCancelButtons {
+    QPushButton *save;
+    QPushButton *cancel;
+};
+[[nodiscard]] SaveCancelButtons createSaveCancelButtons(QDialog *dialog);
 
 // A horizontal offset slider at the given top (twips): small step 1, page step 10,
 // a tick every 10.

@@ -16,12 +16,9 @@ MultiHSL::MultiHSL(BatchVariables &batch, QWidget *parent)
 {
     setUpBatchWindow(this, QStringLiteral("MultiHSL"));
 
-    SaveColors = new QPushButton(QStringLiteral("Save"), this);
-    SaveColors->setObjectName(QStringLiteral("SaveColors"));
-    kit::placeTwips(SaveColors, 2280, 60, 735, 315);
-    CancelHSL = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelHSL->setObjectName(QStringLiteral("CancelHSL"));
-    kit::placeTwips(CancelHSL, 3120, 60, 735, 315);
+    const SaveCancelButtons buttons = createSaveCancelButtons(this);
+    SaveColors = buttons.save;
+    CancelHSL = buttons.cancel;
 
     CSamp = createSampleBoxes(this);
 

@@ -36,12 +36,9 @@ MultiRGB::MultiRGB(BatchVariables &batch, QWidget *parent)
     for (QRadioButton *option : { Option1, Option2 })
         option->resize(std::max(option->width(), option->sizeHint().width()), option->height());
 
-    SaveColors = new QPushButton(QStringLiteral("Save"), this);
-    SaveColors->setObjectName(QStringLiteral("SaveColors"));
-    kit::placeTwips(SaveColors, 2280, 60, 735, 315);
-    CancelHSL = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelHSL->setObjectName(QStringLiteral("CancelHSL"));
-    kit::placeTwips(CancelHSL, 3120, 60, 735, 315);
+    const SaveCancelButtons buttons = createSaveCancelButtons(this);
+    SaveColors = buttons.save;
+    CancelHSL = buttons.cancel;
 
     CSamp = createSampleBoxes(this);
 
