@@ -23,6 +23,6 @@ int main(int argc, char **argv)
                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)});
     // The colour bank, hidden until F12; it reads its settings now.
     pimsel::TForm2 form2(form1.bankHost(), &form1);
-    form1.Form2 = &form2;
+    form1.setColorBank(&form2);
     return app.exec();
 }
