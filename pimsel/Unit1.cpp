@@ -5,6 +5,7 @@
 #include "KeyTable.h"
 #include "Magnifier.h"
 #include "ProgramFiles.h"
+#include "WindowGeometry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -225,8 +226,10 @@ void TForm1::FormCreate()
 {
     helpFilePath_ = fileInFolder(programFolder_, QStringLiteral("pimsel.hlp"));
     settings_ = std::make_unique<kit::IniFile>(settingsFilePath(programFolder_, userConfigFolder_));
-    move(settings_->readInteger(PositionSection, QStringLiteral("left"), 100),
-        settings_->readInteger(PositionSection, QStringLiteral("top"), 50));
+    const QPoint saved { settings_->readInteger(PositionSection, QStringLiteral("left"), 100),
+        settings_->readInteger(PositionSection, QStringLiteral("top"), 50) };
+    // Anywhere a window can be placed, on a screen or not.
+    move(placeableWindowPosition(saved));
     // Sampling stays off while starting.
     sample_.magnified = QImage(ViewSide, ViewSide, QImage::Format_RGB32);
     sample_.magnified.fill(Qt::black);

@@ -2,14 +2,17 @@
 
 #include "Fonts.h"
 #include "IniFile.h"
+#include "WindowGeometry.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -31,6 +34,13 @@ constexpr int ButtonBottomGap = 551 - (512 + 25);
 int rowTop(int row)
 {
     return RowTop0 + RowStep * (row - 1);
+}
+
+// The size of the screens' area for windows, all screens together.
+QSize screensAvailableSize()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableVirtualGeometry().size() : QSize();
 }
 
 } // namespace
@@ -192,8 +202,11 @@ void TForm2::FormCreate()
     const int top = settings.readInteger(Section, QStringLiteral("top"), 30);
     const int width = settings.readInteger(Section, QStringLiteral("width"), 546);
     const int height = settings.readInteger(Section, QStringLiteral("height"), 578);
-    move(left, top);
-    outerSize_ = QSize(std::max(width, MinWidth), std::max(height, MinHeight));
+    // Bounded to where a window can be placed and to what the screens can
+    // show, so that an edited file cannot make a window no screen holds.
+    move(placeableWindowPosition({ left, top }));
+    outerSize_
+        = showableWindowSize({ width, height }, { MinWidth, MinHeight }, screensAvailableSize());
     applyOuterSize();
 
     for (int i = 1; i <= RowCount; ++i) {

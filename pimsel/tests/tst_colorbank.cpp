@@ -4,9 +4,11 @@
 
 #include <QAction>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,6 +80,8 @@ private slots:
     void captionsAndNames();
     void resizing();
     void minimumSizeFromSettings();
+    void boundsBeyondTheScreens_data();
+    void boundsBeyondTheScreens();
 
     void menuOpensOnASwatch();
     void copies_data();
@@ -301,6 +305,41 @@ void TestColorBank::minimumSizeFromSettings()
     writeIni("[form2]\nwidth=700\nheight=600\n");
     openBank();
     QCOMPARE(bank_->frameGeometry(), QRect(30, 30, 700, 600));
+}
+
+void TestColorBank::boundsBeyondTheScreens_data()
+{
+    QTest::addColumn<QByteArray>("bounds");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QSize>("size"); // empty: the size of the screens' available area
+    QTest::newRow("top at the edge of int")
+        << QByteArray("top=2147483647") << QPoint(30, 32767) << QSize(546, 578);
+    QTest::newRow("left at the negative edge of int")
+        << QByteArray("left=-2147483648") << QPoint(-32767, 30) << QSize(546, 578);
+    QTest::newRow("size at the edge of int")
+        << QByteArray("width=2147483647\nheight=2147483647") << QPoint(30, 30) << QSize();
+    QTest::newRow("size 100000") << QByteArray("width=100000\nheight=100000") << QPoint(30, 30)
+                                 << QSize();
+    QTest::newRow("negative size: the minimum")
+        << QByteArray("width=-5\nheight=-2147483648") << QPoint(30, 30) << QSize(420, 578);
+}
+
+void TestColorBank::boundsBeyondTheScreens()
+{
+    QFETCH(QByteArray, bounds);
+    QFETCH(QPoint, place);
+    QFETCH(QSize, size);
+    if (size.isEmpty())
+        size = QGuiApplication::primaryScreen()->availableVirtualGeometry().size();
+    writeIni("[form2]\n" + bounds + "\n");
+    openBank();
+    QCOMPARE(bank_->frameGeometry(), QRect(place, size));
+    // What was shown is written back.
+    closeButton()->click();
+    const kit::IniFile ini(iniPath());
+    QCOMPARE(QRect(ini.readInteger("form2", "left", 0), ini.readInteger("form2", "top", 0),
+                 ini.readInteger("form2", "width", 0), ini.readInteger("form2", "height", 0)),
+        QRect(place, size));
 }
 
 void TestColorBank::menuOpensOnASwatch()

@@ -1,12 +1,13 @@
 // Plain logic of the sampler: capture square and magnification, the sample
 // and its readouts, the sampling states, key table, error text, settings
-// location and the help file.
+// location, saved window geometry and the help file.
 #include "HelpFile.h"
 #include "KeyTable.h"
 #include "Magnifier.h"
 #include "ProgramFiles.h"
 #include "Sample.h"
 #include "SamplingState.h"
+#include "WindowGeometry.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <climits>
 #include <unistd.h>
 
 using namespace pimsel;
@@ -77,6 +79,10 @@ private slots:
     void errorTextFullStop();
     void settingsBesideWritableProgram();
     void settingsInUserFolderOtherwise();
+    void windowPosition_data();
+    void windowPosition();
+    void windowSize_data();
+    void windowSize();
     void helpFileTopics();
     void shippedHelpFileHasBankTopic();
 };
@@ -339,6 +345,61 @@ void TestPimselLogic::settingsInUserFolderOtherwise()
     QFile::setPermissions(program.path(),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(path, config.path() + "/pimsel/pimsel.ini");
+}
+
+void TestPimselLogic::windowPosition_data()
+{
+    QTest::addColumn<QPoint>("saved");
+    QTest::addColumn<QPoint>("placed");
+    QTest::newRow("on a screen: kept") << QPoint(100, 50) << QPoint(100, 50);
+    QTest::newRow("far outside the screens: kept") << QPoint(5000, -2000) << QPoint(5000, -2000);
+    QTest::newRow("at the reach: kept") << QPoint(32767, -32767) << QPoint(32767, -32767);
+    QTest::newRow("one beyond the reach") << QPoint(32768, -32768) << QPoint(32767, -32767);
+    QTest::newRow("edges of int") << QPoint(INT_MAX, INT_MIN) << QPoint(32767, -32767);
+    QTest::newRow("edges of int, swapped") << QPoint(INT_MIN, INT_MAX) << QPoint(-32767, 32767);
+}
+
+void TestPimselLogic::windowPosition()
+{
+    QFETCH(QPoint, saved);
+    QFETCH(QPoint, placed);
+    QCOMPARE(placeableWindowPosition(saved), placed);
+}
+
+void TestPimselLogic::windowSize_data()
+{
+    QTest::addColumn<QSize>("saved");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("shown");
+    const QSize bank(420, 578);
+    const QSize desktop(1280, 1024);
+    QTest::newRow("fits: kept") << QSize(546, 578) << bank << desktop << QSize(546, 578);
+    QTest::newRow("the whole desktop: kept") << desktop << bank << desktop << desktop;
+    QTest::newRow("below the minimum: raised") << QSize(300, 200) << bank << desktop << bank;
+    QTest::newRow("negative and edge of int: the minimum")
+        << QSize(-5, INT_MIN) << bank << desktop << bank;
+    QTest::newRow("100000: the screens' size")
+        << QSize(100000, 100000) << bank << desktop << desktop;
+    QTest::newRow("edge of int: the screens' size")
+        << QSize(INT_MAX, INT_MAX) << bank << desktop << desktop;
+    QTest::newRow("one pixel more than the screens")
+        << QSize(1281, 1025) << bank << desktop << desktop;
+    QTest::newRow("screen lower than the minimum: the minimum wins")
+        << QSize(1000, 1000) << bank << QSize(800, 480) << QSize(800, 578);
+    QTest::newRow("screens beyond the reach: the reach")
+        << QSize(INT_MAX, 900) << bank << QSize(40000, 1024) << QSize(32767, 900);
+    QTest::newRow("no screen: the reach")
+        << QSize(100000, 700) << bank << QSize() << QSize(32767, 700);
+}
+
+void TestPimselLogic::windowSize()
+{
+    QFETCH(QSize, saved);
+    QFETCH(QSize, minimum);
+    QFETCH(QSize, available);
+    QFETCH(QSize, shown);
+    QCOMPARE(showableWindowSize(saved, minimum, available), shown);
 }
 
 void TestPimselLogic::helpFileTopics()

@@ -123,6 +123,8 @@ private slots:
     void zoomFromSettingsAndKeys_data();
     void zoomFromSettingsAndKeys();
     void savedPositionFarOutsideIsKept();
+    void savedPositionBeyondReachIsBounded_data();
+    void savedPositionBeyondReachIsBounded();
     void ctrlPausesAndResumes();
     void arrowsMovePointerOnlyWithAlt();
     void functionKeysCopyReadouts();
@@ -336,6 +338,36 @@ void TestSampler::savedPositionFarOutsideIsKept()
     Fixture f;
     f.start("[Position]\nLeft = 5000\ntop=$FFFFF830\n");
     QCOMPARE(f.form->pos(), QPoint(5000, -2000));
+}
+
+void TestSampler::savedPositionBeyondReachIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("position");
+    QTest::addColumn<QPoint>("shown");
+    QTest::newRow("top at the edge of int") << QByteArray("top=2147483647") << QPoint(100, 32767);
+    QTest::newRow("top as hexadecimal at the edge of int")
+        << QByteArray("top=$7FFFFFFF") << QPoint(100, 32767);
+    QTest::newRow("left at the negative edge of int")
+        << QByteArray("left=-2147483648") << QPoint(-32767, 50);
+    QTest::newRow("both beyond reach")
+        << QByteArray("left=100000\ntop=-100000") << QPoint(32767, -32767);
+}
+
+void TestSampler::savedPositionBeyondReachIsBounded()
+{
+    QFETCH(QByteArray, position);
+    QFETCH(QPoint, shown);
+    Fixture f;
+    f.start("[position]\n" + position + "\n");
+    QCOMPARE(f.form->pos(), shown);
+    QCOMPARE(f.form->clientHeight(), f.form->height());
+    QCOMPARE(f.form->savedClientHeight(), f.form->height());
+    // What was shown is written back.
+    f.form->close();
+    const kit::IniFile ini(f.iniPath());
+    QCOMPARE(ini.readInteger("position", "left", 0), f.form->frameGeometry().x());
+    QCOMPARE(ini.readInteger("position", "top", 0), f.form->frameGeometry().y());
+    QCOMPARE(f.form->frameGeometry().topLeft(), shown);
 }
 
 void TestSampler::ctrlPausesAndResumes()
