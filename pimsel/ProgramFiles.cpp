@@ -12,6 +12,19 @@ QString fileInFolder(const QString &folder, const QString &name)
     return folder + QLatin1Char('/') + name;
 }
 
+QString helpFilePath(const QString &programFolder)
+{
+    const QString name = QStringLiteral("pimsel.hlp");
+    const QString beside = fileInFolder(programFolder, name);
+    if (QFileInfo(beside).isFile())
+        return beside;
+    const QString installed
+        = QDir::cleanPath(fileInFolder(programFolder, QStringLiteral("../share/pimsel/")) + name);
+    if (QFileInfo(installed).isFile())
+        return installed;
+    return beside;
+}
+
 QString settingsFilePath(const QString &programFolder, const QString &userConfigFolder)
 {
     const QString name = QStringLiteral("pimsel.ini");

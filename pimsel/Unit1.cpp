@@ -213,7 +213,7 @@ void TForm1::buildControls()
 
 void TForm1::FormCreate()
 {
-    HelpFilePath = fileInFolder(programFolder_, QStringLiteral("pimsel.hlp"));
+    HelpFilePath = helpFilePath(programFolder_);
     Settings = std::make_unique<kit::IniFile>(settingsFilePath(programFolder_, userConfigFolder_));
     move(Settings->readInteger(PositionSection, QStringLiteral("left"), 100),
          Settings->readInteger(PositionSection, QStringLiteral("top"), 50));
