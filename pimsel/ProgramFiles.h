@@ -16,7 +16,8 @@ namespace pimsel {
 
 // Where pimsel.ini lives: beside the program when that folder can be written,
 // otherwise in the user's configuration folder (userConfigFolder/pimsel/),
-// which is created when missing.
+// which is created when missing. An installed copy (help file in
+// share/pimsel/, none beside the program) always uses the configuration folder.
 [[nodiscard]] QString settingsFilePath(const QString &programFolder,
                                        const QString &userConfigFolder);
 

@@ -1,10 +1,11 @@
-// Where pimsel finds its help file, beside the program or installed, and
-// its command line, with the real program run for what only main() does.
+// Where pimsel finds its help file and keeps its settings, as a copy of its
+// own or installed, and its command line, with the real program run for what only main() does.
 #include "PimselCommandLine.h"
 #include "ProgramFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,8 @@ class TestPimselStart : public QObject {
 private slots:
     void helpFile_data();
     void helpFile();
+    void settingsFile_data();
+    void settingsFile();
     void program_data();
     void program();
 };
@@ -53,6 +56,39 @@ void TestPimselStart::helpFile()
         QVERIFY(QDir(root.path()).mkpath("share/pimsel/pimsel.hlp"));
         QCOMPARE(pimsel::helpFilePath(root.filePath("bin")), root.filePath(found));
     }
+}
+
+void TestPimselStart::settingsFile_data()
+{
+    // The program's folder can be written in every row.
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("found"); // below <root>
+    QTest::newRow("a copy with its help beside it") << true << false << "bin/pimsel.ini";
+    QTest::newRow("a copy without help") << false << false << "bin/pimsel.ini";
+    QTest::newRow("an installed copy: the configuration folder")
+        << false << true << "config/pimsel/pimsel.ini";
+    QTest::newRow("a copy beside an installation") << true << true << "bin/pimsel.ini";
+}
+
+void TestPimselStart::settingsFile()
+{
+    QFETCH(bool, beside);
+    QFETCH(bool, installed);
+    QFETCH(QString, found);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QDir(root.path()).mkpath("bin"));
+    QVERIFY(QDir(root.path()).mkpath("share/pimsel"));
+    for (const auto &[wanted, name] : { std::pair { beside, "bin/pimsel.hlp" },
+             std::pair { installed, "share/pimsel/pimsel.hlp" } }) {
+        QFile file(root.filePath(QLatin1String(name)));
+        if (wanted)
+            QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFileInfo(root.filePath("bin")).isWritable());
+    QCOMPARE(pimsel::settingsFilePath(root.filePath("bin"), root.filePath("config")),
+        root.filePath(found));
 }
 
 void TestPimselStart::program_data()
