@@ -111,10 +111,12 @@ void TestInstall::initTestCase()
     QVERIFY(QDir(mime_->path()).mkpath("mime/packages"));
     QVERIFY(QDir(mime_->path()).mkpath("home"));
     const QDir system(QStringLiteral("/usr/share/mime/packages"));
-    for (const QString &name : system.entryList({ QStringLiteral("*.xml") }, QDir::Files))
-        QVERIFY(QFile::copy(system.filePath(name), mime_->filePath("mime/packages/" + name)));
-    QVERIFY(QFile::copy(
-        installed(mimePackage), mime_->filePath("mime/packages/org.palettekit.palettes.xml")));
+    const QString ours = QFileInfo(mimePackage).fileName();
+    for (const QString &name : system.entryList({ QStringLiteral("*.xml") }, QDir::Files)) {
+        if (name != ours) // the kit's packages may be installed on this system too
+            QVERIFY(QFile::copy(system.filePath(name), mime_->filePath("mime/packages/" + name)));
+    }
+    QVERIFY(QFile::copy(installed(mimePackage), mime_->filePath("mime/packages/" + ours)));
     qputenv("XDG_DATA_DIRS", mime_->path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", mime_->filePath("home").toLocal8Bit());
     const QString updater = tool("update-mime-database", "shared-mime-info");
