@@ -7,12 +7,14 @@
 #include "Readout.h"
 #include "Shapes.h"
 #include "Swatch.h"
+#include "FileDrop.h"
 #include "Twips.h"
 #include "frmAbout.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -105,6 +107,7 @@ frmMosswick::frmMosswick(kit::Dialogs &dialogs, QWidget *parent)
     setWindowTitle(programTitle());
     setWindowIcon(programIcon());
     setMouseTracking(true);
+    setAcceptDrops(true);
     setFont(formFont());
 
     for (int i = 0; i < palfmt::PaletteSize; ++i) {
@@ -383,8 +386,13 @@ void frmMosswick::cmdLoadClick()
     const std::optional<kit::FileChoice> choice = dialogs_.openFile(this, request);
     if (!choice)
         return;
-    lastFileName_ = choice->path;
-    SourceFileName = choice->path;
+    openPaletteFile(choice->path);
+}
+
+void frmMosswick::openPaletteFile(const QString &path)
+{
+    lastFileName_ = path;
+    SourceFileName = path;
     // A file that cannot be read ends the command silently.
     if (LoadPalette())
         return;
@@ -499,6 +507,23 @@ void frmMosswick::Command1Click()
     about_->show();
     about_->raise();
     about_->activateWindow();
+}
+
+// A palette or picture file dropped anywhere on the window loads as Load
+// Palette loads it.
+void frmMosswick::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (kit::droppedFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void frmMosswick::dropEvent(QDropEvent *event)
+{
+    const std::optional<QString> path = kit::droppedFile(event->mimeData());
+    if (!path)
+        return;
+    event->acceptProposedAction();
+    openPaletteFile(*path);
 }
 
 } // namespace mosswick

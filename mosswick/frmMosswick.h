@@ -39,12 +39,18 @@ public:
     [[nodiscard]] QString saveFormat() const { return SaveFormat; }
     [[nodiscard]] frmAbout *aboutBox() const { return about_; }
 
+    // Loads path as Load Palette does after its dialog: a file named on the
+    // command line or dropped on the window.
+    void openPaletteFile(const QString &path);
+
 protected:
     bool event(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void FormLoad();

@@ -224,7 +224,7 @@ void TForm1::buildControls()
 
 void TForm1::FormCreate()
 {
-    helpFilePath_ = fileInFolder(programFolder_, QStringLiteral("pimsel.hlp"));
+    helpFilePath_ = pimsel::helpFilePath(programFolder_);
     settings_ = std::make_unique<kit::IniFile>(settingsFilePath(programFolder_, userConfigFolder_));
     const QPoint saved { settings_->readInteger(PositionSection, QStringLiteral("left"), 100),
         settings_->readInteger(PositionSection, QStringLiteral("top"), 50) };

@@ -3,6 +3,7 @@
 #include "BatchHandOver.h"
 #include "CopyFrameEdit.h"
 #include "Dialogs.h"
+#include "FileDrop.h"
 #include "MultiHSL.h"
 #include "MultiRGB.h"
 #include "PictureView.h"
@@ -10,6 +11,7 @@
 #include "Twips.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -87,6 +89,7 @@ Trevane::Trevane(kit::Dialogs &dialogs, QString workingFolder, QWidget *parent)
 {
     initTrevaneResources();
     setObjectName(QStringLiteral("Trevane"));
+    setAcceptDrops(true);
     setWindowTitle(programTitle);
     setWindowIcon(QIcon(QStringLiteral(":/trevane/trevane.png")));
     QFont font(QStringLiteral("Sans Serif"));
@@ -523,9 +526,19 @@ void Trevane::loadPalette(int p)
     const auto choice = dialogs_.openFile(this, paletteRequest(QStringLiteral("Open"), false));
     if (!choice)
         return;
+    openPalette(p, choice->path, choice->title);
+}
+
+void Trevane::openPalette(int p, const QString &path)
+{
+    openPalette(p, path, QFileInfo(path).fileName());
+}
+
+void Trevane::openPalette(int p, const QString &path, const QString &title)
+{
     PanelFile &file = p == 1 ? pal1File_ : pal2File_;
-    file.path = choice->path;
-    file.nameLabel->setText(choice->title);
+    file.path = path;
+    file.nameLabel->setText(title);
     const auto read = palfmt::readTrackPaletteFile(file.path, file.header);
     if (!read) {
         dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
@@ -721,8 +734,13 @@ void Trevane::loadPicture(int p)
     const auto choice = dialogs_.openFile(this, bitmapRequest(QStringLiteral("Open"), false));
     if (!choice)
         return;
+    openPicture(p, choice->path);
+}
+
+void Trevane::openPicture(int p, const QString &path)
+{
     Picture &pic = picture(p);
-    pic.path = choice->path;
+    pic.path = path;
     auto read = kit::readBmp8File(pic.path);
     if (auto *failure = std::get_if<kit::BmpFailure>(&read)) {
         if (failure->code == kit::BmpError::CannotOpen
@@ -856,4 +874,46 @@ void Trevane::pictureMouseMove(int p, Qt::MouseButtons buttons, QPoint position)
         pic.headers.info.width, pictureHeight(p));
     paintView(p, false);
     pic.last = position;
+}
+
+// ---- dropped files
+
+std::optional<DropTarget> Trevane::dropTarget(QPoint position) const
+{
+    std::array<QRect, 2> panels;
+    for (int p = 1; p <= 2; ++p) {
+        for (const Swatch *swatch : panel(p))
+            panels[size_t(p - 1)] |= swatch->geometry();
+    }
+    return dropTargetAt(position, {Picture1->geometry(), Picture2->geometry()}, panels);
+}
+
+void Trevane::dragEnterEvent(QDragEnterEvent *event)
+{
+    // A move event follows at once and tells whether the place takes it.
+    if (kit::droppedFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void Trevane::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (kit::droppedFile(event->mimeData()) && dropTarget(event->position().toPoint()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void Trevane::dropEvent(QDropEvent *event)
+{
+    const std::optional<QString> path = kit::droppedFile(event->mimeData());
+    const std::optional<DropTarget> target = dropTarget(event->position().toPoint());
+    if (!path || !target) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    if (target->kind == DropTarget::Kind::Picture)
+        openPicture(target->number, *path);
+    else
+        openPalette(target->number, *path);
 }

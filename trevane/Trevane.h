@@ -4,6 +4,7 @@
 #include "Bmp8.h"
 #include "ColorValue.h"
 #include "CopyFrame.h"
+#include "DropTargets.h"
 #include "PictureGeometry.h"
 #include "SurfaceTable.h"
 #include "TrackPalette.h"
@@ -47,6 +48,11 @@ public:
     [[nodiscard]] float pictureZoom(int picture) const;
     [[nodiscard]] Pan picturePan(int picture) const;
     [[nodiscard]] const QImage &pictureImage(int picture) const;
+
+    // Load as the Load buttons do after their dialog: a file named on the
+    // command line or dropped on a view or a panel.
+    void openPicture(int picture, const QString &path);
+    void openPalette(int panel, const QString &path);
 
     // The controls, named as on the form.
     PictureView *Picture1;
@@ -134,6 +140,9 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     struct Picture {
@@ -172,6 +181,7 @@ private:
     void copyOneColour(int p, int index);
     void editColour(int p, int index);
     void loadPalette(int p);
+    void openPalette(int p, const QString &path, const QString &title);
     void savePalette(int p);
     [[nodiscard]] palfmt::Palette panelPalette(int p) const;
     [[nodiscard]] Picture &picture(int p) { return p == 1 ? pic1_ : pic2_; }
@@ -186,6 +196,7 @@ private:
     void pictureMouseDown(int p);
     void pictureMouseMove(int p, Qt::MouseButtons buttons, QPoint position);
     void pictureMouseUp(int p);
+    [[nodiscard]] std::optional<DropTarget> dropTarget(QPoint position) const;
 
     kit::Dialogs &dialogs_;
     QString workingFolder_;
