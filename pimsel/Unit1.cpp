@@ -612,14 +612,14 @@ void TForm1::FormClose()
 {
     const QPoint outer = frameGeometry().topLeft();
     const std::optional<QString> failed = [&]() -> std::optional<QString> {
-        if (Settings->writeInteger(PositionSection, QStringLiteral("left"), outer.x()))
+        if (!Settings->writeInteger(PositionSection, QStringLiteral("left"), outer.x()))
             return Settings->writeErrorText();
-        if (Settings->writeInteger(PositionSection, QStringLiteral("top"), outer.y()))
+        if (!Settings->writeInteger(PositionSection, QStringLiteral("top"), outer.y()))
             return Settings->writeErrorText();
         const std::pair<const char *, QRadioButton *> zooms[] = {
             {"RBut1x", RBut1x}, {"RBut2x", RBut2x}, {"RBut4x", RBut4x}, {"RBut8x", RBut8x}};
         for (const auto &[key, button] : zooms)
-            if (Settings->writeBool(ZoomSection, QLatin1String(key), button->isChecked()))
+            if (!Settings->writeBool(ZoomSection, QLatin1String(key), button->isChecked()))
                 return Settings->writeErrorText();
         return std::nullopt;
     }();

@@ -199,7 +199,7 @@ void TestGlimmet::bitmapIsAStandardFileWithThePixels()
     const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
     QImage source = picture(13, 5, 1).convertToFormat(QImage::Format_ARGB32);
     source.setPixel(0, 0, qRgba(10, 20, 30, 0)); // alpha is dropped, colour kept
-    QCOMPARE(writeNewBmpFile(path, source).result, BmpWrite::Result::Written);
+    QVERIFY(writeNewBmpFile(path, source));
 
     const QByteArray bytes = readFile(path);
     const int rowBytes = (13 * 3 + 3) / 4 * 4; // 24-bit rows padded to 4 bytes
@@ -234,7 +234,7 @@ void TestGlimmet::bitmapKeepsAnEightBitColourTable()
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 9; ++x)
             source.setPixel(x, y, uint(x * 20 + y));
-    QCOMPARE(writeNewBmpFile(path, source).result, BmpWrite::Result::Written);
+    QVERIFY(writeNewBmpFile(path, source));
     const QByteArray bytes = readFile(path);
     QCOMPARE(le32(bytes, 28) & 0xffff, 8u);
     const QImage back(path);
@@ -268,7 +268,9 @@ void TestGlimmet::bitmapNeverReplacesWhatExists()
     if (kind == "folder")
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("glimm000.bmp")));
 
-    QCOMPARE(writeNewBmpFile(path, picture(4, 4, 0)).result, BmpWrite::Result::AlreadyExists);
+    const kit::Result<void> written = writeNewBmpFile(path, picture(4, 4, 0));
+    QVERIFY(!written);
+    QCOMPARE(written.error().code, kit::ErrorCode::AlreadyExists);
     if (kind == "file")
         QCOMPARE(readFile(path), QByteArray("earlier"));
     if (kind == "link")
@@ -281,21 +283,25 @@ void TestGlimmet::failedBitmapLeavesNoFile()
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("gone/glimm000.bmp"));
-    const BmpWrite noFolder = writeNewBmpFile(missing, picture(4, 4, 0));
-    QCOMPARE(noFolder.result, BmpWrite::Result::Failed);
-    QVERIFY(!noFolder.reason.isEmpty());
+    const kit::Result<void> noFolder = writeNewBmpFile(missing, picture(4, 4, 0));
+    QVERIFY(!noFolder);
+    QCOMPARE(noFolder.error().code, kit::ErrorCode::CannotWrite);
+    QVERIFY(!noFolder.error().reason.isEmpty());
 
     // A disk that fills up half way: the partial file is removed.
     const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
-    BmpWrite full;
+    kit::Result<void> full;
     {
         kit::FileSizeLimit limit(1000);
         full = writeNewBmpFile(path, picture(100, 100, 0));
     }
-    QCOMPARE(full.result, BmpWrite::Result::Failed);
-    QVERIFY(!full.reason.isEmpty());
+    QVERIFY(!full);
+    QCOMPARE(full.error().code, kit::ErrorCode::CannotWrite);
+    QVERIFY(!full.error().reason.isEmpty());
     QVERIFY(!QFileInfo::exists(path));
-    QCOMPARE(writeNewBmpFile(path, QImage()).result, BmpWrite::Result::Failed);
+    const kit::Result<void> nothing = writeNewBmpFile(path, QImage());
+    QVERIFY(!nothing);
+    QCOMPARE(nothing.error().code, kit::ErrorCode::CannotWrite);
     QVERIFY(!QFileInfo::exists(path));
 }
 

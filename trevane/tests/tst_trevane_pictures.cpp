@@ -478,8 +478,8 @@ void TestTrevanePictures::drawOfPicture2()
     load(2, QStringLiteral("p.bmp"), kit::encodeBmp8(fixtureImage(16, 16)));
     press(w->DrawPic2);
     const auto read = kit::readBmp8File(path("TVNEtmp2.bmp"));
-    QVERIFY(std::holds_alternative<kit::Bmp8Picture>(read));
-    const auto &drawn = std::get<kit::Bmp8Picture>(read);
+    QVERIFY(read);
+    const auto &drawn = *read;
     for (int i = 0; i < 256; ++i)
         QCOMPARE(drawn.table[size_t(i)], w->swatchColor(2, i));
     QCOMPARE(drawn.image.pixelIndex(7, 3), pixelIndex(7, 3));

@@ -521,7 +521,7 @@ void TestTrevaneWindow::coreReadsAndWritesTheSameFiles()
     palfmt::Palette palette;
     for (int i = 0; i < 256; ++i)
         palette[size_t(i)] = palfmt::Rgb{std::uint8_t(255 - i), std::uint8_t(i), 9};
-    QVERIFY(!palfmt::writePaletteFile(path("core.pal"), palette, palfmt::SaveFormat::Riff));
+    QVERIFY(palfmt::writePaletteFile(path("core.pal"), palette, palfmt::SaveFormat::Riff));
     dialogs_->answerFile(path("core.pal"));
     QTest::mouseClick(w->LoadPal2, Qt::LeftButton);
     QVERIFY(dialogs_->messages().isEmpty());
