@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 namespace kit {
 
@@ -23,19 +22,26 @@ std::int64_t rowStride(std::int64_t width)
     return (width + 3) & ~std::int64_t(3);
 }
 
-// Checks what decoding needs beyond the three compatibility tests: a usable
-// size within the bound and a compression the decoder knows.
-std::optional<ErrorCode> checkDecodable(const BmpInfoHeader &info, std::int64_t maxPixels)
+// The headers of a bitmap the decoder takes: one that passes the three
+// compatibility tests and has a usable size within the bound and a
+// compression the decoder knows.
+Result<BmpHeaders> decodableHeaders(QByteArrayView bytes, std::int64_t maxPixels)
 {
+    const auto parsed = parseBmpHeaders(bytes);
+    if (!parsed)
+        return parsed;
+    if (const auto checked = checkBmp8(*parsed); !checked)
+        return checked.error();
+    const BmpInfoHeader &info = parsed->info;
     const std::int64_t width = info.width;
     const std::int64_t height = info.height < 0 ? -std::int64_t(info.height) : info.height;
     if (width <= 0 || height <= 0 || width > BmpMaxSide || height > BmpMaxSide)
-        return ErrorCode::BadSize;
+        return Error { ErrorCode::BadSize, {} };
     if (width * height > maxPixels)
-        return ErrorCode::TooLarge;
+        return Error { ErrorCode::TooLarge, {} };
     if (info.compression != BmpUncompressed && info.compression != BmpRle8)
-        return ErrorCode::BadCompression;
-    return std::nullopt;
+        return Error { ErrorCode::BadCompression, {} };
+    return parsed;
 }
 
 // The number of bytes decoding may look at: the colour table and the pixel
@@ -173,14 +179,10 @@ std::array<ColorValue, BmpColorTableEntries> bmpColorTable(QByteArrayView bytes)
 
 Result<Bmp8Picture> decodeBmp8(QByteArrayView bytes, std::int64_t maxPixels)
 {
-    const auto parsed = parseBmpHeaders(bytes);
-    if (!parsed)
-        return parsed.error();
-    const BmpHeaders headers = *parsed;
-    if (const auto checked = checkBmp8(headers); !checked)
-        return checked.error();
-    if (auto error = checkDecodable(headers.info, maxPixels))
-        return Error { *error, {} };
+    const auto decodable = decodableHeaders(bytes, maxPixels);
+    if (!decodable)
+        return decodable.error();
+    const BmpHeaders &headers = *decodable;
 
     const int width = headers.info.width;
     const bool topDown = headers.info.height < 0;
@@ -218,15 +220,10 @@ Result<Bmp8Picture> readBmp8File(const QString &path, std::int64_t maxPixels)
     QByteArray bytes = file.read(BmpColorTableOffset);
     if (bytes.size() < BmpColorTableOffset && file.error() != QFileDevice::NoError)
         return Error { ErrorCode::ReadFailed, file.errorString() };
-    const auto parsed = parseBmpHeaders(bytes);
-    if (!parsed)
-        return parsed.error();
-    const BmpHeaders headers = *parsed;
-    if (const auto checked = checkBmp8(headers); !checked)
-        return checked.error();
-    if (auto error = checkDecodable(headers.info, maxPixels))
-        return Error { *error, {} };
-    const std::int64_t wanted = std::min<std::int64_t>(bytesNeeded(headers), file.size());
+    const auto decodable = decodableHeaders(bytes, maxPixels);
+    if (!decodable)
+        return decodable.error();
+    const std::int64_t wanted = std::min<std::int64_t>(bytesNeeded(*decodable), file.size());
     if (wanted > bytes.size()) {
         const qsizetype already = bytes.size();
         bytes.resize(qsizetype(wanted));
