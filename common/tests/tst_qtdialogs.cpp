@@ -1,9 +1,9 @@
 // The real file dialog, driven as a user does: a name typed into its file
 // name field and Enter.
 #include "QtDialogs.h"
+#include "TestFiles.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,12 +14,6 @@
 #include <functional>
 
 namespace {
-
-bool writeFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write("x", 1) == 1;
-}
 
 // Runs the next modal file dialog: types text into its name field and
 // presses Enter. A message the dialog then shows (a file it cannot find) is
@@ -82,7 +76,7 @@ void TestQtDialogs::defaultSuffix()
     QFETCH(bool, save);
     QTemporaryDir dir;
     for (const QString &file : files)
-        QVERIFY(writeFile(dir.filePath(file)));
+        QVERIFY(kit::writeTestFile(dir.filePath(file), "x"));
 
     kit::FileRequest request;
     request.title = QStringLiteral("Choose");

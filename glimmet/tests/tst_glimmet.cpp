@@ -6,6 +6,7 @@
 #include "PictureCapture.h"
 #include "ScriptedCaptureSystem.h"
 #include "ScriptedDialogs.h"
+#include "TestFiles.h"
 #include "TestPictures.h"
 #include "Twips.h"
 
@@ -34,24 +35,11 @@ bool samePixels(const QImage &a, const QImage &b)
         && a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Makes glimmNNN.bmp for every number in [first, last], each holding its name.
 void makeSeries(const QDir &dir, int first, int last)
 {
     for (int n = first; n <= last; ++n)
-        writeFile(dir.filePath(fileNameFor(n)), fileNameFor(n).toLatin1());
+        QVERIFY(kit::writeTestFile(dir.filePath(fileNameFor(n)), fileNameFor(n).toLatin1()));
 }
 
 QStringList seriesIn(const QDir &dir)
@@ -179,13 +167,13 @@ void TestGlimmet::anythingAtANameCountsAsTaken()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
     if (kind == "file" || kind == "unreadable")
-        writeFile(path, "x");
+        QVERIFY(kit::writeTestFile(path, "x"));
     if (kind == "unreadable")
         QFile::setPermissions(path, {});
     if (kind == "folder")
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("glimm000.bmp")));
     if (kind == "link") {
-        writeFile(dir.filePath("target"), "x");
+        QVERIFY(kit::writeTestFile(dir.filePath("target"), "x"));
         QVERIFY(QFile::link(dir.filePath("target"), path));
     }
     if (kind == "dangling")
@@ -201,7 +189,7 @@ void TestGlimmet::bitmapIsAStandardFileWithThePixels()
     source.setPixel(0, 0, qRgba(10, 20, 30, 0)); // alpha is dropped, colour kept
     QVERIFY(writeNewBmpFile(path, source));
 
-    const QByteArray bytes = readFile(path);
+    const QByteArray bytes = kit::readTestFile(path);
     const int rowBytes = (13 * 3 + 3) / 4 * 4; // 24-bit rows padded to 4 bytes
     QCOMPARE(bytes.left(2), QByteArray("BM"));
     QCOMPARE(le32(bytes, 2), quint32(bytes.size()));
@@ -235,7 +223,7 @@ void TestGlimmet::bitmapKeepsAnEightBitColourTable()
         for (int x = 0; x < 9; ++x)
             source.setPixel(x, y, uint(x * 20 + y));
     QVERIFY(writeNewBmpFile(path, source));
-    const QByteArray bytes = readFile(path);
+    const QByteArray bytes = kit::readTestFile(path);
     QCOMPARE(le32(bytes, 28) & 0xffff, 8u);
     const QImage back(path);
     QCOMPARE(back.format(), QImage::Format_Indexed8);
@@ -258,9 +246,9 @@ void TestGlimmet::bitmapNeverReplacesWhatExists()
     const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
     const QString target = dir.filePath(QStringLiteral("target"));
     if (kind == "file")
-        writeFile(path, "earlier");
+        QVERIFY(kit::writeTestFile(path, "earlier"));
     if (kind == "link") {
-        writeFile(target, "earlier");
+        QVERIFY(kit::writeTestFile(target, "earlier"));
         QVERIFY(QFile::link(target, path));
     }
     if (kind == "dangling")
@@ -272,9 +260,9 @@ void TestGlimmet::bitmapNeverReplacesWhatExists()
     QVERIFY(!written);
     QCOMPARE(written.error().code, kit::ErrorCode::AlreadyExists);
     if (kind == "file")
-        QCOMPARE(readFile(path), QByteArray("earlier"));
+        QCOMPARE(kit::readTestFile(path), QByteArray("earlier"));
     if (kind == "link")
-        QCOMPARE(readFile(target), QByteArray("earlier"));
+        QCOMPARE(kit::readTestFile(target), QByteArray("earlier"));
     if (kind == "dangling")
         QVERIFY(!QFileInfo::exists(target)); // the link was not followed
 }
@@ -338,7 +326,7 @@ void TestGlimmet::seriesFromEarlierRunIsSkipped()
     system.putImage(picture(8, 8, 0));
     QCOMPARE(capture.step().fileName, QStringLiteral("glimm005.bmp"));
     QCOMPARE(capture.NextFileNumber, qint16(6));
-    QCOMPARE(readFile(dir.filePath("glimm004.bmp")), QByteArray("glimm004.bmp"));
+    QCOMPARE(kit::readTestFile(dir.filePath("glimm004.bmp")), QByteArray("glimm004.bmp"));
 }
 
 void TestGlimmet::textIsLeftAlone()
@@ -475,7 +463,7 @@ void TestGlimmet::fullSeriesAboveCounterNeverOverwrites()
     QCOMPARE(capture.step().kind, Kind::NoFreeName);
     QCOMPARE(capture.NextFileNumber, qint16(0));
     QVERIFY(samePixels(system.image(), copied));
-    QCOMPARE(readFile(dir.filePath("glimm999.bmp")), QByteArray("glimm999.bmp"));
+    QCOMPARE(kit::readTestFile(dir.filePath("glimm999.bmp")), QByteArray("glimm999.bmp"));
     // The next tick searches from 0 and finds the gap.
     system.now += 100;
     QCOMPARE(capture.step().fileName, QStringLiteral("glimm002.bmp"));
@@ -495,8 +483,8 @@ void TestGlimmet::allNamesTakenKeepsThePicture()
     for (int tick = 0; tick < 2; ++tick)
         QCOMPARE(capture.step().kind, Kind::AllNamesTaken);
     QVERIFY(samePixels(system.image(), copied));
-    QCOMPARE(readFile(dir.filePath("glimm000.bmp")), QByteArray("glimm000.bmp"));
-    QCOMPARE(readFile(dir.filePath("glimm999.bmp")), QByteArray("glimm999.bmp"));
+    QCOMPARE(kit::readTestFile(dir.filePath("glimm000.bmp")), QByteArray("glimm000.bmp"));
+    QCOMPARE(kit::readTestFile(dir.filePath("glimm999.bmp")), QByteArray("glimm999.bmp"));
     // A name freed by the user is used on the next tick.
     QVERIFY(QFile::remove(dir.filePath("glimm500.bmp")));
     QCOMPARE(capture.step().fileName, QStringLiteral("glimm500.bmp"));
@@ -513,7 +501,7 @@ void TestGlimmet::fileMadeBehindTheExistenceTestIsKept()
     capture.start();
     system.putImage(picture(8, 8, 0));
     QCOMPARE(capture.step().fileName, QStringLiteral("glimm002.bmp"));
-    QCOMPARE(readFile(dir.filePath("glimm000.bmp")), QByteArray("glimm000.bmp"));
+    QCOMPARE(kit::readTestFile(dir.filePath("glimm000.bmp")), QByteArray("glimm000.bmp"));
     QVERIFY(!QFileInfo::exists(dir.filePath("elsewhere")));
     QCOMPARE(capture.NextFileNumber, qint16(3));
 }

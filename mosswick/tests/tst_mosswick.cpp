@@ -2,6 +2,7 @@
 // events on the offscreen platform; dialogs are answered by ScriptedDialogs.
 #include "ScriptedDialogs.h"
 #include "Swatch.h"
+#include "TestFiles.h"
 #include "Twips.h"
 #include "frmAbout.h"
 #include "frmMosswick.h"
@@ -94,18 +95,6 @@ QByteArray bitmapWithTable(const Palette &p)
 QByteArray gifWithTable(const Palette &p)
 {
     return QByteArray("GIF89a") + QByteArray(7, '\x02') + rgbTriples(p) + QByteArray(";");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -546,7 +535,7 @@ void TestMosswick::editColor()
     const QString path = dir->filePath(QStringLiteral("edited.pal"));
     dialogs->answerFile(path);
     press(QStringLiteral("cmdSaveAs"));
-    QCOMPARE(readFile(path), rgbTriples(expected));
+    QCOMPARE(kit::readTestFile(path), rgbTriples(expected));
 }
 
 void TestMosswick::copySurvivesLoad()
@@ -554,7 +543,7 @@ void TestMosswick::copySurvivesLoad()
     click(255);
     press(QStringLiteral("cmdCopy"));
     const QString path = dir->filePath(QStringLiteral("colours.pal"));
-    QVERIFY(writeFile(path, rgbTriples(testPalette())));
+    QVERIFY(kit::writeTestFile(path, rgbTriples(testPalette())));
     load(path);
     QCOMPARE(grid(), testPalette());
     QCOMPARE(window->copiedColor(), palfmt::GetColor(255, 255, 255));
@@ -568,7 +557,7 @@ void TestMosswick::loadWhileSelected()
     hover(5);
     click(5);
     const QString path = dir->filePath(QStringLiteral("colours.pal"));
-    QVERIFY(writeFile(path, rgbTriples(testPalette())));
+    QVERIFY(kit::writeTestFile(path, rgbTriples(testPalette())));
     load(path);
     // Entry 5 of the test palette is (5, 250, 38).
     QCOMPARE(readout(), (QStringList{"5", "250", "38", "5", "05FA26"}));
@@ -603,7 +592,7 @@ void TestMosswick::loadEachKind()
                                                           : QStringLiteral("JASC"))
         ->click();
     const QString path = dir->filePath(QStringLiteral("source.any"));
-    QVERIFY(writeFile(path, bytes));
+    QVERIFY(kit::writeTestFile(path, bytes));
     load(path);
     QCOMPARE(grid(), testPalette());
     QCOMPARE(window->saveFormat(), format);
@@ -636,7 +625,7 @@ void TestMosswick::loadDialogRequest()
 
     // The next file dialog starts with the name chosen last.
     const QString path = dir->filePath(QStringLiteral("start.pal"));
-    QVERIFY(writeFile(path, rgbTriples(testPalette())));
+    QVERIFY(kit::writeTestFile(path, rgbTriples(testPalette())));
     load(path);
     dialogs->answerFile(std::nullopt);
     press(QStringLiteral("cmdLoad"));
@@ -667,7 +656,7 @@ void TestMosswick::loadFailuresAreSilent()
     click(12);
     const QString path = dir->filePath(QStringLiteral("bad.pal"));
     if (!bytes.isEmpty())
-        QVERIFY(writeFile(path, bytes));
+        QVERIFY(kit::writeTestFile(path, bytes));
     dialogs->answerFile(cancel ? std::optional<QString>() : std::optional<QString>(path));
     press(QStringLiteral("cmdLoad"));
     QCOMPARE(grid(), greyRamp());
@@ -714,7 +703,7 @@ void TestMosswick::saveEachFormat()
     const QString path = dir->filePath(QStringLiteral("out.pal"));
     dialogs->answerFile(path);
     press(QStringLiteral("cmdSaveAs"));
-    const QByteArray written = readFile(path);
+    const QByteArray written = kit::readTestFile(path);
     QCOMPARE(written.size(), expected.size());
     QCOMPARE(written, expected);
     QVERIFY(dialogs->messages().isEmpty());
@@ -724,7 +713,7 @@ void TestMosswick::saveEachFormat()
 void TestMosswick::saveDialogAndCancel()
 {
     const QString source = dir->filePath(QStringLiteral("source.pal"));
-    QVERIFY(writeFile(source, rgbTriples(testPalette())));
+    QVERIFY(kit::writeTestFile(source, rgbTriples(testPalette())));
     load(source);
     dialogs->answerFile(std::nullopt);
     press(QStringLiteral("cmdSaveAs"));
@@ -747,7 +736,7 @@ void TestMosswick::saveDialogAndCancel()
     const QString bare = dir->filePath(QStringLiteral("noext"));
     dialogs->answerFile(bare);
     press(QStringLiteral("cmdSaveAs"));
-    QCOMPARE(readFile(bare), rgbTriples(testPalette()));
+    QCOMPARE(kit::readTestFile(bare), rgbTriples(testPalette()));
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), (QStringList{"noext", "source.pal"}));
     // ... and becomes the name the next dialog starts with.
     dialogs->answerFile(std::nullopt);
@@ -758,12 +747,12 @@ void TestMosswick::saveDialogAndCancel()
 void TestMosswick::saveReplacesLongerFile()
 {
     const QString path = dir->filePath(QStringLiteral("same.pal"));
-    QVERIFY(writeFile(path, jascText(testPalette())));
+    QVERIFY(kit::writeTestFile(path, jascText(testPalette())));
     load(path);
     control<QRadioButton>(QStringLiteral("SC"))->click();
     dialogs->answerFile(path);
     press(QStringLiteral("cmdSaveAs"));
-    QCOMPARE(readFile(path), rgbTriples(testPalette()));
+    QCOMPARE(kit::readTestFile(path), rgbTriples(testPalette()));
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"same.pal"});
 }
 
@@ -779,7 +768,7 @@ void TestMosswick::roundTrip()
     QFETCH(QString, option);
     // Loaded from a bitmap, saved in the format, loaded back in a fresh window.
     const QString source = dir->filePath(QStringLiteral("picture.bmp"));
-    QVERIFY(writeFile(source, bitmapWithTable(testPalette())));
+    QVERIFY(kit::writeTestFile(source, bitmapWithTable(testPalette())));
     load(source);
     control<QRadioButton>(option)->click();
     const QString path = dir->filePath(QStringLiteral("converted"));
@@ -807,15 +796,15 @@ void TestMosswick::failedSaveIsReported()
     QFETCH(QString, target);
     QFETCH(bool, readOnlyFolder);
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("folder")));
-    QVERIFY(writeFile(dir->filePath(QStringLiteral("folder/inside.pal")), "kept"));
+    QVERIFY(kit::writeTestFile(dir->filePath(QStringLiteral("folder/inside.pal")), "kept"));
     const QString path = dir->filePath(target);
     const QByteArray older("an older file, to be left alone");
     if (readOnlyFolder) {
         QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("locked")));
-        QVERIFY(writeFile(path, older));
+        QVERIFY(kit::writeTestFile(path, older));
         QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
                               QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (writeFile(dir->filePath(QStringLiteral("locked/probe")), "x")) {
+        if (kit::writeTestFile(dir->filePath(QStringLiteral("locked/probe")), "x")) {
             QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                       | QFileDevice::ExeOwner);
@@ -836,15 +825,16 @@ void TestMosswick::failedSaveIsReported()
     QVERIFY2(messages[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(messages[0].text));
     QVERIFY2(messages[0].text.contains(QStringLiteral("cannot be written")),
              qPrintable(messages[0].text));
-    QCOMPARE(readFile(dir->filePath(QStringLiteral("folder/inside.pal"))), QByteArray("kept"));
+    QCOMPARE(
+        kit::readTestFile(dir->filePath(QStringLiteral("folder/inside.pal"))), QByteArray("kept"));
     if (readOnlyFolder)
-        QCOMPARE(readFile(path), older);
+        QCOMPARE(kit::readTestFile(path), older);
     // The window is as it was and a later save can succeed.
     QCOMPARE(grid(), greyRamp());
     const QString good = dir->filePath(QStringLiteral("good.pal"));
     dialogs->answerFile(good);
     press(QStringLiteral("cmdSaveAs"));
-    QCOMPARE(readFile(good), riffPalette(greyRamp()));
+    QCOMPARE(kit::readTestFile(good), riffPalette(greyRamp()));
     QCOMPARE(dialogs->messages().size(), 1);
 }
 

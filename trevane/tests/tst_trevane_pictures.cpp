@@ -3,10 +3,10 @@
 #include "Bmp8.h"
 #include "PictureView.h"
 #include "ScriptedDialogs.h"
+#include "TestFiles.h"
 #include "Trevane.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
@@ -44,19 +44,6 @@ QImage fixtureImage(int width, int height)
         for (int x = 0; x < width; ++x)
             image.scanLine(y)[x] = uchar(pixelIndex(x, y));
     return image;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The same picture stored top-down: negative height, first stored row on top.
@@ -138,7 +125,7 @@ void TestTrevanePictures::cleanup()
 
 void TestTrevanePictures::load(int picture, const QString &name, const QByteArray &bytes)
 {
-    writeFile(path(name), bytes);
+    QVERIFY(kit::writeTestFile(path(name), bytes));
     dialogs_->answerFile(path(name));
     QTest::mouseClick(picture == 1 ? w->LoadPic1 : w->LoadPic2, Qt::LeftButton);
 }
@@ -445,7 +432,7 @@ void TestTrevanePictures::paletteDrawSave()
     QVERIFY(dialogs_->messages().isEmpty());
     QCOMPARE(w->Picture1->canvas().pixel(0, 0), qRgb(9, 8, 7));
     QCOMPARE(w->Picture1->canvas().pixel(1, 0), tableColor(2));
-    const QByteArray temp = fileBytes(path("TVNEtmp1.bmp"));
+    const QByteArray temp = kit::readTestFile(path("TVNEtmp1.bmp"));
     QCOMPARE(temp.size(), 1078 + 8);
     QCOMPARE(temp.mid(54 + 4, 4).toHex(' '), QByteArray("07 08 09 00"));
     QCOMPARE(temp.mid(54 + 8, 4), file.mid(54 + 8, 4));
@@ -470,7 +457,7 @@ void TestTrevanePictures::paletteDrawSave()
     }
     expected.append(QByteArray::fromHex("03000100"
                                         "01020300"));
-    QCOMPARE(fileBytes(path("saved.bmp")).toHex(), expected.toHex());
+    QCOMPARE(kit::readTestFile(path("saved.bmp")).toHex(), expected.toHex());
 }
 
 void TestTrevanePictures::drawOfPicture2()
@@ -494,7 +481,7 @@ void TestTrevanePictures::drawThatCannotWrite()
     Trevane other(*dialogs_, path("gone"));
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
-    writeFile(path("p.bmp"), kit::encodeBmp8(fixtureImage(20, 20)));
+    QVERIFY(kit::writeTestFile(path("p.bmp"), kit::encodeBmp8(fixtureImage(20, 20))));
     dialogs_->answerFile(path("p.bmp"));
     QTest::mouseClick(other.LoadPic1, Qt::LeftButton);
     const QImage before = other.Picture1->canvas().copy();

@@ -6,11 +6,11 @@
 #include "PictureView.h"
 #include "ScriptedDialogs.h"
 #include "Swatch.h"
+#include "TestFiles.h"
 #include "Trevane.h"
 #include "Twips.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,19 +30,6 @@ namespace {
 ColorValue grey(int v)
 {
     return kit::makeColor(v, v, v);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // A RIFF palette as the track editor writes it, entry i = (i, 2i, 255 - i).
@@ -480,22 +467,22 @@ void TestTrevaneWindow::savedBytesAndLoadBack()
     QByteArray expected = QByteArray::fromHex("524946461404000050414C20646174610804000000030001");
     for (int i = 0; i < 256; ++i)
         expected.append(char(i)).append(char(i)).append(char(i)).append('\0');
-    QCOMPARE(fileBytes(path("one.pal")), expected);
+    QCOMPARE(kit::readTestFile(path("one.pal")), expected);
     QCOMPARE(w->Palette1Name->text(), QStringLiteral("one.pal"));
 
     dialogs_->answerFile(path("two.pal"));
     QTest::mouseClick(w->SavePal2, Qt::LeftButton);
-    const QByteArray two = fileBytes(path("two.pal"));
+    const QByteArray two = kit::readTestFile(path("two.pal"));
     QCOMPARE(two.size(), 1048);
     QCOMPARE(two.left(24), expected.left(24));
     QCOMPARE(two.mid(24, 8).toHex(' '), QByteArray("ff ff ff 00 fe fe fe 00"));
     QCOMPARE(two.right(4), QByteArray(4, '\0'));
 
     // A longer file at the path is replaced whole.
-    writeFile(path("long.pal"), QByteArray(5000, 'x'));
+    QVERIFY(kit::writeTestFile(path("long.pal"), QByteArray(5000, 'x')));
     dialogs_->answerFile(path("long.pal"));
     QTest::mouseClick(w->SavePal1, Qt::LeftButton);
-    QCOMPARE(fileBytes(path("long.pal")), expected);
+    QCOMPARE(kit::readTestFile(path("long.pal")), expected);
 
     dialogs_->answerFile(path("one.pal"));
     QTest::mouseClick(w->LoadPal2, Qt::LeftButton);
@@ -561,7 +548,7 @@ void TestTrevaneWindow::foreignRiffRefused()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, refused);
-    writeFile(path("foreign.pal"), file);
+    QVERIFY(kit::writeTestFile(path("foreign.pal"), file));
     dialogs_->answerFile(path("foreign.pal"));
     QTest::mouseClick(w->LoadPal1, Qt::LeftButton);
     QCOMPARE(w->Palette1Name->text(), QStringLiteral("foreign.pal"));
@@ -579,7 +566,7 @@ void TestTrevaneWindow::foreignRiffRefused()
 void TestTrevaneWindow::shortFileChangesOnlyWhatItHolds()
 {
     // Ten whole entries and the red and green of an eleventh.
-    writeFile(path("short.pal"), riffPalette().left(24 + 4 * 10 + 2));
+    QVERIFY(kit::writeTestFile(path("short.pal"), riffPalette().left(24 + 4 * 10 + 2)));
     dialogs_->answerFile(path("short.pal"));
     QTest::mouseClick(w->LoadPal2, Qt::LeftButton);
     QVERIFY(dialogs_->messages().isEmpty());
@@ -600,14 +587,14 @@ void TestTrevaneWindow::headerCutShortAfterGoodLoad()
     // The header record lasts between loads; a file that ends inside the
     // header must not pass on what an earlier file left in it.
     QFETCH(QByteArray, file);
-    writeFile(path("good.pal"), riffPalette());
+    QVERIFY(kit::writeTestFile(path("good.pal"), riffPalette()));
     dialogs_->answerFile(path("good.pal"));
     QTest::mouseClick(w->LoadPal1, Qt::LeftButton);
     QVERIFY(dialogs_->messages().isEmpty());
     for (int i = 0; i < 256; ++i)
         w->setSwatchColor(1, i, grey(i));
 
-    writeFile(path("cut.pal"), file);
+    QVERIFY(kit::writeTestFile(path("cut.pal"), file));
     dialogs_->answerFile(path("cut.pal"));
     QTest::mouseClick(w->LoadPal1, Qt::LeftButton);
     expectOnlyMessage(QStringLiteral("Trevane"), QStringLiteral("Not a compatible palette."));
