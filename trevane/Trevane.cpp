@@ -18,13 +18,6 @@
 
 #include <cmath>
 
-// The icon lives in this library; a static library needs its resources
-// registered by hand.
-static void initTrevaneResources()
-{
-    Q_INIT_RESOURCE(trevane);
-}
-
 namespace {
 
 const QString programTitle = QStringLiteral("Trevane");
@@ -85,7 +78,6 @@ QString shownPath(const QString &path)
 Trevane::Trevane(kit::Dialogs &dialogs, QString workingFolder, QWidget *parent)
     : QWidget(parent), dialogs_(dialogs), workingFolder_(std::move(workingFolder))
 {
-    initTrevaneResources();
     setObjectName(QStringLiteral("Trevane"));
     setWindowTitle(programTitle);
     setWindowIcon(QIcon(QStringLiteral(":/trevane/trevane.png")));

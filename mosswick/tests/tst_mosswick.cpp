@@ -289,7 +289,8 @@ void TestMosswick::layout()
 void TestMosswick::windowFrameAndMenu()
 {
     QCOMPARE(window->windowTitle(), QStringLiteral("Mosswick"));
-    QVERIFY(!window->windowIcon().isNull());
+    // An icon whose resource is missing is not null, but it has no pixmap.
+    QVERIFY(!window->windowIcon().pixmap(16).isNull());
     // Fixed: without a window manager frame the client is the whole outer size.
     QCOMPARE(window->minimumSize(), window->maximumSize());
     QCOMPARE(window->frameGeometry().size(), kit::twipsSize(5700, 5880));

@@ -133,7 +133,8 @@ void TestTrevaneWindow::expectOnlyMessage(const QString &title, const QString &t
 void TestTrevaneWindow::startUp()
 {
     QCOMPARE(w->windowTitle(), QStringLiteral("Trevane"));
-    QVERIFY(!w->windowIcon().isNull());
+    // An icon whose resource is missing is not null, but it has no pixmap.
+    QVERIFY(!w->windowIcon().pixmap(16).isNull());
     for (QWidget *off : std::initializer_list<QWidget *>{w->DrawPic1, w->GetPal1, w->DrawPic2,
              w->GetPal2, w->Picture1, w->Picture2, w->Zoom1In, w->Zoom1Out, w->Zoom2In, w->Zoom2Out,
              w->SavePic1, w->SavePic2})
