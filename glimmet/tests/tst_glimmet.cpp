@@ -8,7 +8,6 @@
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
 #include "TestPictures.h"
-#include "Twips.h"
 
 #include <QDir>
 #include <QFile>
@@ -561,19 +560,18 @@ void TestGlimmet::mainWindowLayout()
         QWidget *control;
         const char *name;
         QString text;
-        QRect twips;
+        QRect pixels;
     } table[] = {
-        {&form.Label1, "Label1", "Picture saved recently:", {240, 120, 4095, 255}},
-        {&form.Image1, "Image1", "", {240, 480, 2295, 1815}},
-        {&form.Command1, "Command1", "&Info", {2760, 600, 1575, 495}},
-        {&form.Command2, "Command2", "&Close", {2760, 1560, 1575, 495}},
-        {&form.Label2, "Label2", "File name:", {240, 2520, 855, 255}},
-        {&form.Label3, "Label3", "", {1200, 2520, 2415, 255}},
+        {&form.Label1, "Label1", "Picture saved recently:", {16, 8, 273, 17}},
+        {&form.Image1, "Image1", "", {16, 32, 153, 121}},
+        {&form.Command1, "Command1", "&Info", {184, 40, 105, 33}},
+        {&form.Command2, "Command2", "&Close", {184, 104, 105, 33}},
+        {&form.Label2, "Label2", "File name:", {16, 168, 57, 17}},
+        {&form.Label3, "Label3", "", {80, 168, 161, 17}},
     };
     for (const auto &row : table) {
         QCOMPARE(row.control->objectName(), QString::fromLatin1(row.name));
-        const QRect expected
-            = kit::twipsRect(row.twips.x(), row.twips.y(), row.twips.width(), row.twips.height());
+        const QRect &expected = row.pixels;
         const QRect actual = row.control->geometry();
         QCOMPARE(actual.topLeft(), expected.topLeft());
         QCOMPARE(actual.height(), expected.height());
@@ -678,9 +676,9 @@ void TestGlimmet::infoBoxIsTheSameBoxEachTime()
     QCOMPARE(seen[0], seen[1]);
     Dialog *box = form.infoBox();
     QCOMPARE(box->windowTitle(), QStringLiteral("Info about Glimmet"));
-    QCOMPARE(box->size(), kit::twipsSize(4875, 2910));
+    QCOMPARE(box->size(), QSize(325, 194));
     QCOMPARE(box->Label1.text(), QStringLiteral("Glimmet 1.1"));
-    QCOMPARE(box->OKButton.geometry(), kit::twipsRect(1800, 2400, 1215, 375));
+    QCOMPARE(box->OKButton.geometry(), QRect(120, 160, 81, 25));
     for (QLabel *label : {&box->Label2, &box->Label3, &box->Label4, &box->Label5})
         QVERIFY(!label->text().isEmpty());
     QVERIFY(!form.hasEnded());

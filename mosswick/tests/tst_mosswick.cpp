@@ -256,30 +256,30 @@ bool TestMosswick::markerHidden() const
 void TestMosswick::layout_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QRect>("pixels");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("swatch 0 top left") << "Picture1_0" << QRect(120, 120, 255, 255) << "";
-    QTest::newRow("swatch 15 top right") << "Picture1_15" << QRect(3720, 120, 255, 255) << "";
-    QTest::newRow("swatch 17") << "Picture1_17" << QRect(360, 360, 255, 255) << "";
-    QTest::newRow("swatch 255 bottom right") << "Picture1_255" << QRect(3720, 3720, 255, 255) << "";
-    QTest::newRow("Frame1") << "Frame1" << QRect(4080, 120, 1455, 1815) << " Color Info";
-    QTest::newRow("cmdCopy") << "cmdCopy" << QRect(4080, 2040, 1455, 375) << "&Copy Color";
-    QTest::newRow("cmdPaste") << "cmdPaste" << QRect(4080, 2400, 1455, 375) << "&Paste Color";
-    QTest::newRow("Frame2") << "Frame2" << QRect(120, 4080, 3855, 1335) << " Save format: ";
-    QTest::newRow("cmdLoad") << "cmdLoad" << QRect(4080, 4200, 1455, 375) << "&Load Palette";
-    QTest::newRow("cmdSaveAs") << "cmdSaveAs" << QRect(4080, 4560, 1455, 375) << "&Save Palette";
-    QTest::newRow("Command1") << "Command1" << QRect(4080, 5040, 1455, 375) << "&About";
-    QTest::newRow("Shape1 out of view") << "Shape1" << QRect(5880, 7200, 275, 275) << "";
+    QTest::newRow("swatch 0 top left") << "Picture1_0" << QRect(8, 8, 17, 17) << "";
+    QTest::newRow("swatch 15 top right") << "Picture1_15" << QRect(248, 8, 17, 17) << "";
+    QTest::newRow("swatch 17") << "Picture1_17" << QRect(24, 24, 17, 17) << "";
+    QTest::newRow("swatch 255 bottom right") << "Picture1_255" << QRect(248, 248, 17, 17) << "";
+    QTest::newRow("Frame1") << "Frame1" << QRect(272, 8, 97, 121) << " Color Info";
+    QTest::newRow("cmdCopy") << "cmdCopy" << QRect(272, 136, 97, 25) << "&Copy Color";
+    QTest::newRow("cmdPaste") << "cmdPaste" << QRect(272, 160, 97, 25) << "&Paste Color";
+    QTest::newRow("Frame2") << "Frame2" << QRect(8, 272, 257, 89) << " Save format: ";
+    QTest::newRow("cmdLoad") << "cmdLoad" << QRect(272, 280, 97, 25) << "&Load Palette";
+    QTest::newRow("cmdSaveAs") << "cmdSaveAs" << QRect(272, 304, 97, 25) << "&Save Palette";
+    QTest::newRow("Command1") << "Command1" << QRect(272, 336, 97, 25) << "&About";
+    QTest::newRow("Shape1 out of view") << "Shape1" << QRect(392, 480, 18, 18) << "";
 }
 
 void TestMosswick::layout()
 {
     QFETCH(QString, name);
-    QFETCH(QRect, twips);
+    QFETCH(QRect, pixels);
     QFETCH(QString, caption);
     const QWidget *widget = control<QWidget>(name);
     QCOMPARE(widget->parentWidget(), window.get());
-    QCOMPARE(widget->geometry(), kit::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QCOMPARE(widget->geometry(), pixels);
     if (auto *button = qobject_cast<const QAbstractButton *>(widget))
         QCOMPARE(button->text(), caption);
     if (auto *frame = qobject_cast<const QGroupBox *>(widget))
@@ -293,7 +293,7 @@ void TestMosswick::windowFrameAndMenu()
     QVERIFY(!window->windowIcon().pixmap(16).isNull());
     // Fixed: without a window manager frame the client is the whole outer size.
     QCOMPARE(window->minimumSize(), window->maximumSize());
-    QCOMPARE(window->frameGeometry().size(), kit::twipsSize(5700, 5880));
+    QCOMPARE(window->frameGeometry().size(), QSize(380, 392));
     const Qt::WindowFlags flags = window->windowFlags();
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
@@ -855,7 +855,7 @@ void TestMosswick::aboutBox()
     QVERIFY(!about->findChild<QLabel *>(QStringLiteral("picIcon"))->pixmap().isNull());
     QVERIFY(!(about->windowFlags() & Qt::WindowCloseButtonHint));
     auto *ok = about->findChild<QPushButton *>(QStringLiteral("cmdOK"));
-    QCOMPARE(ok->geometry(), kit::twipsRect(1440, 1680, 1155, 345));
+    QCOMPARE(ok->geometry(), QRect(96, 112, 77, 23));
     QVERIFY(about->rect().contains(ok->geometry()));
     QVERIFY(ok->isDefault());
 
