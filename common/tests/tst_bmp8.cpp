@@ -1,5 +1,6 @@
 #include "Bmp8.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,6 +9,7 @@
 using namespace kit;
 
 Q_DECLARE_METATYPE(std::optional<kit::ErrorCode>)
+Q_DECLARE_METATYPE(kit::ErrorCode)
 
 namespace {
 
@@ -85,6 +87,8 @@ private slots:
     void defaultSizeBound();
     void writerBytes();
     void roundTripThroughFile();
+    void readFailures_data();
+    void readFailures();
     void writeFailureKeepsReason();
 };
 
@@ -342,6 +346,43 @@ void TestBmp8::roundTripThroughFile()
     const auto missing = readBmp8File(dir.filePath(QStringLiteral("none.bmp")));
     QVERIFY(!missing);
     QCOMPARE(missing.error().code, ErrorCode::CannotOpen);
+}
+
+void TestBmp8::readFailures_data()
+{
+    QTest::addColumn<QString>("path"); // relative: made in a temporary folder
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<ErrorCode>("code");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("a folder") << "folder" << QByteArray() << ErrorCode::CannotOpen
+                              << "The file cannot be opened: ";
+    QTest::newRow("shorter than the headers")
+        << "short.bmp" << bmpFile(Spec(), QByteArray(8, 0)).left(53) << ErrorCode::TooShort
+        << "The file is too short: ";
+    // Opens, but reading its first bytes fails (EIO: nothing is mapped at address 0).
+    QTest::newRow("an I/O error on reading")
+        << "/proc/self/mem" << QByteArray() << ErrorCode::ReadFailed << "The file cannot be read: ";
+}
+
+void TestBmp8::readFailures()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, contents);
+    QFETCH(ErrorCode, code);
+    QFETCH(QString, sentence);
+    QTemporaryDir dir;
+    if (path == QStringLiteral("folder"))
+        QVERIFY(QDir(dir.path()).mkdir(path));
+    if (!contents.isEmpty()) {
+        QFile file(dir.filePath(path));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(contents), contents.size());
+    }
+    const auto read = readBmp8File(QDir::isAbsolutePath(path) ? path : dir.filePath(path));
+    QVERIFY(!read);
+    QCOMPARE(read.error().code, code);
+    QVERIFY2(describe(read.error()).startsWith(sentence), qPrintable(describe(read.error())));
+    QVERIFY(!read.error().reason.isEmpty());
 }
 
 void TestBmp8::writeFailureKeepsReason()

@@ -231,6 +231,16 @@ void TestTrevanePictures::loadUnreadableOrCancelled()
     QCOMPARE(dialogs_->messages()[0].title, QStringLiteral("Trevane"));
     QVERIFY(dialogs_->messages()[0].text.contains(QDir::toNativeSeparators(path("absent.bmp"))));
     QVERIFY(!w->DrawPic2->isEnabled());
+
+    // A file that opens but whose bytes cannot be read (EIO at address 0).
+    dialogs_->answerFile(QStringLiteral("/proc/self/mem"));
+    press(w->LoadPic2);
+    QCOMPARE(dialogs_->messages().size(), 2);
+    QCOMPARE(dialogs_->messages()[1].icon, kit::MessageIcon::Exclamation);
+    QVERIFY2(dialogs_->messages()[1].text.startsWith(
+                 QStringLiteral("Cannot read /proc/self/mem. The file cannot be read: ")),
+        qPrintable(dialogs_->messages()[1].text));
+    QVERIFY(!w->DrawPic2->isEnabled());
 }
 
 void TestTrevanePictures::zoomInSequence()
