@@ -14,9 +14,15 @@ QString fileInFolder(const QString &folder, const QString &name)
 
 QString settingsFilePath(const QString &programFolder, const QString &userConfigFolder)
 {
-    const QString name = QStringLiteral("pimsel.ini");
     const QFileInfo folder(programFolder);
-    if (folder.isDir() && folder.isWritable())
+    return settingsFilePath(programFolder, userConfigFolder, folder.isDir() && folder.isWritable());
+}
+
+QString settingsFilePath(
+    const QString &programFolder, const QString &userConfigFolder, bool programFolderWritable)
+{
+    const QString name = QStringLiteral("pimsel.ini");
+    if (programFolderWritable)
         return fileInFolder(programFolder, name);
     const QString own = fileInFolder(userConfigFolder, QStringLiteral("pimsel"));
     QDir().mkpath(own);

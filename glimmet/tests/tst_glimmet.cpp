@@ -19,7 +19,6 @@
 
 #include <csignal>
 #include <sys/resource.h>
-#include <unistd.h>
 
 using namespace glimmet;
 using Kind = PictureCapture::Outcome::Kind;
@@ -419,11 +418,8 @@ void TestGlimmet::failedWriteKeepsThePicture()
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("pictures"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pictures")));
-    if (cause == "read-only") {
-        if (geteuid() == 0)
-            QSKIP("a read-only folder is writable for root");
+    if (cause == "read-only")
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    }
     if (cause == "removed")
         QVERIFY(QDir(folder).removeRecursively());
 
@@ -437,6 +433,10 @@ void TestGlimmet::failedWriteKeepsThePicture()
         std::optional<kit::FileSizeLimit> limit;
         if (cause == "full")
             limit.emplace(1000);
+        // Root may write into a read-only folder; a limit of 0 bytes stops its
+        // first byte, so the folder takes nothing for every user.
+        if (cause == "read-only")
+            limit.emplace(0);
         outcome = capture.step();
     }
     QFile::setPermissions(folder,

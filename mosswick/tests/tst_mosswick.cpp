@@ -1,5 +1,6 @@
 // Widget tests of the converter window, driven with QTest pointer and key
 // events on the offscreen platform; dialogs are answered by ScriptedDialogs.
+#include "FileSizeLimit.h"
 #include "ScriptedDialogs.h"
 #include "Swatch.h"
 #include "TestFiles.h"
@@ -22,6 +23,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using kit::ColorValue;
 using kit::ScriptedDialogs;
@@ -805,16 +807,17 @@ void TestMosswick::failedSaveIsReported()
         QVERIFY(kit::writeTestFile(path, older));
         QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
                               QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (kit::writeTestFile(dir->filePath(QStringLiteral("locked/probe")), "x")) {
-            QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                      | QFileDevice::ExeOwner);
-            QSKIP("folder permissions are not enforced for this user (root)");
-        }
     }
     control<QRadioButton>(QStringLiteral("MS"))->click();
     dialogs->answerFile(path);
-    press(QStringLiteral("cmdSaveAs"));
+    {
+        // Root may write into a read-only folder; a limit of 0 bytes stops its
+        // first byte, so the save fails for every user.
+        std::optional<kit::FileSizeLimit> limit;
+        if (readOnlyFolder)
+            limit.emplace(0);
+        press(QStringLiteral("cmdSaveAs"));
+    }
     if (readOnlyFolder)
         QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner
