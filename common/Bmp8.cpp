@@ -130,7 +130,8 @@ void decodeRle8(QByteArrayView bytes, std::int64_t offset, bool topDown, QImage 
 Result<BmpHeaders> parseBmpHeaders(QByteArrayView bytes)
 {
     if (bytes.size() < BmpColorTableOffset)
-        return Error { ErrorCode::TooShort, QStringLiteral("shorter than a bitmap's headers") };
+        return Error { ErrorCode::TooShort,
+            QStringLiteral("fewer than the 54 bytes of a bitmap's headers") };
     const char *p = bytes.data();
     BmpHeaders h;
     h.file.type = {p[0], p[1]};
