@@ -4,13 +4,13 @@
 
 namespace kit {
 
-std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &bytes)
+Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     // Unbuffered, so that a short write (a full disk) shows in write()'s
     // count: a buffered QSaveFile can report a truncated file as committed.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
+        return Error { ErrorCode::CannotWrite, file.errorString() };
     const qint64 written = file.write(bytes);
     if (written != bytes.size()) {
         const QString reason = written < 0
@@ -19,11 +19,11 @@ std::optional<QString> writeFileAtomically(const QString &path, const QByteArray
                   .arg(written)
                   .arg(bytes.size());
         file.cancelWriting();
-        return reason;
+        return Error { ErrorCode::CannotWrite, reason };
     }
     if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+        return Error { ErrorCode::CannotWrite, file.errorString() };
+    return {};
 }
 
 } // namespace kit

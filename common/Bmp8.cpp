@@ -22,19 +22,26 @@ std::int64_t rowStride(std::int64_t width)
     return (width + 3) & ~std::int64_t(3);
 }
 
-// Checks what decoding needs beyond the three compatibility tests: a usable
-// size within the bound and a compression the decoder knows.
-std::optional<BmpError> checkDecodable(const BmpInfoHeader &info, std::int64_t maxPixels)
+// The headers of a bitmap the decoder takes: one that passes the three
+// compatibility tests and has a usable size within the bound and a
+// compression the decoder knows.
+Result<BmpHeaders> decodableHeaders(QByteArrayView bytes, std::int64_t maxPixels)
 {
+    const auto parsed = parseBmpHeaders(bytes);
+    if (!parsed)
+        return parsed;
+    if (const auto checked = checkBmp8(*parsed); !checked)
+        return checked.error();
+    const BmpInfoHeader &info = parsed->info;
     const std::int64_t width = info.width;
     const std::int64_t height = info.height < 0 ? -std::int64_t(info.height) : info.height;
     if (width <= 0 || height <= 0 || width > BmpMaxSide || height > BmpMaxSide)
-        return BmpError::BadSize;
+        return Error { ErrorCode::BadSize, {} };
     if (width * height > maxPixels)
-        return BmpError::TooLarge;
+        return Error { ErrorCode::TooLarge, {} };
     if (info.compression != BmpUncompressed && info.compression != BmpRle8)
-        return BmpError::BadCompression;
-    return std::nullopt;
+        return Error { ErrorCode::BadCompression, {} };
+    return parsed;
 }
 
 // The number of bytes decoding may look at: the colour table and the pixel
@@ -120,39 +127,11 @@ void decodeRle8(QByteArrayView bytes, std::int64_t offset, bool topDown, QImage 
 
 } // namespace
 
-QString describe(const BmpFailure &failure)
-{
-    QString text;
-    switch (failure.code) {
-    case BmpError::CannotOpen: text = QStringLiteral("The file cannot be opened"); break;
-    case BmpError::ReadFailed: text = QStringLiteral("The file cannot be read"); break;
-    case BmpError::TooShort:
-        text = QStringLiteral("The file is shorter than a bitmap's headers");
-        break;
-    case BmpError::NotBm: text = QStringLiteral("The file is no Windows bitmap"); break;
-    case BmpError::NotInfoHeader:
-        text = QStringLiteral("The bitmap's info header is not of 40 bytes");
-        break;
-    case BmpError::Not8Bit: text = QStringLiteral("The bitmap is not of 8 bits per pixel"); break;
-    case BmpError::BadSize:
-        text = QStringLiteral("The bitmap's width or height is unusable");
-        break;
-    case BmpError::TooLarge: text = QStringLiteral("The bitmap is too large"); break;
-    case BmpError::BadCompression:
-        text = QStringLiteral("The bitmap's compression is not supported");
-        break;
-    case BmpError::Truncated: text = QStringLiteral("The bitmap's pixel data is incomplete"); break;
-    case BmpError::CannotWrite: text = QStringLiteral("The file cannot be written"); break;
-    }
-    if (!failure.detail.isEmpty())
-        text += QStringLiteral(": ") + failure.detail;
-    return text + QLatin1Char('.');
-}
-
-std::variant<BmpHeaders, BmpFailure> parseBmpHeaders(QByteArrayView bytes)
+Result<BmpHeaders> parseBmpHeaders(QByteArrayView bytes)
 {
     if (bytes.size() < BmpColorTableOffset)
-        return BmpFailure{BmpError::TooShort, {}};
+        return Error { ErrorCode::TooShort,
+            QStringLiteral("fewer than the 54 bytes of a bitmap's headers") };
     const char *p = bytes.data();
     BmpHeaders h;
     h.file.type = {p[0], p[1]};
@@ -175,15 +154,15 @@ std::variant<BmpHeaders, BmpFailure> parseBmpHeaders(QByteArrayView bytes)
     return h;
 }
 
-std::optional<BmpError> checkBmp8(const BmpHeaders &headers)
+Result<void> checkBmp8(const BmpHeaders &headers)
 {
     if (headers.info.size != BmpInfoHeaderSize)
-        return BmpError::NotInfoHeader;
+        return Error { ErrorCode::NotInfoHeader, {} };
     if (headers.file.type[0] != 'B' || headers.file.type[1] != 'M')
-        return BmpError::NotBm;
+        return Error { ErrorCode::NotBm, {} };
     if (headers.info.bitCount != 8)
-        return BmpError::Not8Bit;
-    return std::nullopt;
+        return Error { ErrorCode::Not8Bit, {} };
+    return {};
 }
 
 std::array<ColorValue, BmpColorTableEntries> bmpColorTable(QByteArrayView bytes)
@@ -199,16 +178,12 @@ std::array<ColorValue, BmpColorTableEntries> bmpColorTable(QByteArrayView bytes)
     return table;
 }
 
-std::variant<Bmp8Picture, BmpFailure> decodeBmp8(QByteArrayView bytes, std::int64_t maxPixels)
+Result<Bmp8Picture> decodeBmp8(QByteArrayView bytes, std::int64_t maxPixels)
 {
-    auto parsed = parseBmpHeaders(bytes);
-    if (auto *failure = std::get_if<BmpFailure>(&parsed))
-        return *failure;
-    const BmpHeaders headers = std::get<BmpHeaders>(parsed);
-    if (auto error = checkBmp8(headers))
-        return BmpFailure{*error, {}};
-    if (auto error = checkDecodable(headers.info, maxPixels))
-        return BmpFailure{*error, {}};
+    const auto decodable = decodableHeaders(bytes, maxPixels);
+    if (!decodable)
+        return decodable.error();
+    const BmpHeaders &headers = *decodable;
 
     const int width = headers.info.width;
     const bool topDown = headers.info.height < 0;
@@ -216,11 +191,11 @@ std::variant<Bmp8Picture, BmpFailure> decodeBmp8(QByteArrayView bytes, std::int6
     const std::int64_t offset = headers.file.pixelOffset;
     if (headers.info.compression == BmpUncompressed
         && offset + rowStride(width) * (height - 1) + width > bytes.size())
-        return BmpFailure{BmpError::Truncated, {}};
+        return Error { ErrorCode::Truncated, {} };
 
     QImage image(width, height, QImage::Format_Indexed8);
     if (image.isNull())
-        return BmpFailure{BmpError::TooLarge, QStringLiteral("out of memory")};
+        return Error { ErrorCode::TooLarge, QStringLiteral("out of memory") };
     image.fill(0);
     const auto table = bmpColorTable(bytes);
     const std::uint32_t shown = headers.info.colorsUsed == 0
@@ -238,41 +213,35 @@ std::variant<Bmp8Picture, BmpFailure> decodeBmp8(QByteArrayView bytes, std::int6
     return Bmp8Picture{headers, std::move(image), table};
 }
 
-std::variant<Bmp8Picture, BmpFailure> readBmp8File(const QString &path, std::int64_t maxPixels)
+Result<Bmp8Picture> readBmp8File(const QString &path, std::int64_t maxPixels)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return BmpFailure{BmpError::CannotOpen, file.errorString()};
+        return Error { ErrorCode::CannotOpen, file.errorString() };
     QByteArray bytes = file.read(BmpColorTableOffset);
-    if (bytes.size() < BmpColorTableOffset) {
-        if (file.error() != QFileDevice::NoError)
-            return BmpFailure{BmpError::ReadFailed, file.errorString()};
-        return BmpFailure{BmpError::TooShort, {}};
-    }
-    auto parsed = parseBmpHeaders(bytes);
-    const BmpHeaders headers = std::get<BmpHeaders>(parsed);
-    if (auto error = checkBmp8(headers))
-        return BmpFailure{*error, {}};
-    if (auto error = checkDecodable(headers.info, maxPixels))
-        return BmpFailure{*error, {}};
-    const std::int64_t wanted = std::min<std::int64_t>(bytesNeeded(headers), file.size());
+    if (bytes.size() < BmpColorTableOffset && file.error() != QFileDevice::NoError)
+        return Error { ErrorCode::ReadFailed, file.errorString() };
+    const auto decodable = decodableHeaders(bytes, maxPixels);
+    if (!decodable)
+        return decodable.error();
+    const std::int64_t wanted = std::min<std::int64_t>(bytesNeeded(*decodable), file.size());
     if (wanted > bytes.size()) {
         const qsizetype already = bytes.size();
         bytes.resize(qsizetype(wanted));
         const qint64 got = file.read(bytes.data() + already, wanted - already);
         if (got < 0)
-            return BmpFailure{BmpError::ReadFailed, file.errorString()};
+            return Error { ErrorCode::ReadFailed, file.errorString() };
         bytes.resize(already + qsizetype(got));
     }
     return decodeBmp8(bytes, maxPixels);
 }
 
-std::optional<QString> writeBmp8(QIODevice &device, const QImage &image)
+Result<void> writeBmp8(QIODevice &device, const QImage &image)
 {
     return writeBmp8(device, image, image.colorTable());
 }
 
-std::optional<QString> writeBmp8(QIODevice &device, const QImage &source, const QList<QRgb> &colors)
+Result<void> writeBmp8(QIODevice &device, const QImage &source, const QList<QRgb> &colors)
 {
     const QImage image = source.format() == QImage::Format_Indexed8
         ? source
@@ -305,7 +274,7 @@ std::optional<QString> writeBmp8(QIODevice &device, const QImage &source, const 
         entry[2] = char(qRed(colors[i]));
     }
     if (device.write(head) != head.size())
-        return device.errorString();
+        return Error { ErrorCode::CannotWrite, device.errorString() };
 
     // Rows go out bottom-up in chunks of about 1 MiB, so that a large picture
     // takes a few large writes rather than one per row.
@@ -319,11 +288,11 @@ std::optional<QString> writeBmp8(QIODevice &device, const QImage &source, const 
         chunk.append(qsizetype(stride - width), '\0');
         if (chunk.size() >= rowsPerChunk * stride || y == 0) {
             if (device.write(chunk) != chunk.size())
-                return device.errorString();
+                return Error { ErrorCode::CannotWrite, device.errorString() };
             chunk.resize(0);
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 QByteArray encodeBmp8(const QImage &image)
@@ -335,25 +304,24 @@ QByteArray encodeBmp8(const QImage &image)
     return bytes;
 }
 
-std::optional<BmpFailure> writeBmp8File(const QString &path, const QImage &image)
+Result<void> writeBmp8File(const QString &path, const QImage &image)
 {
     return writeBmp8File(path, image, image.colorTable());
 }
 
-std::optional<BmpFailure> writeBmp8File(
-    const QString &path, const QImage &image, const QList<QRgb> &colorTable)
+Result<void> writeBmp8File(const QString &path, const QImage &image, const QList<QRgb> &colorTable)
 {
     QSaveFile file(path);
     // The writer hands over large chunks itself; a second buffer only copies.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return BmpFailure{BmpError::CannotWrite, file.errorString()};
-    if (auto reason = writeBmp8(file, image, colorTable)) {
+        return Error { ErrorCode::CannotWrite, file.errorString() };
+    if (auto written = writeBmp8(file, image, colorTable); !written) {
         file.cancelWriting();
-        return BmpFailure{BmpError::CannotWrite, *reason};
+        return written;
     }
     if (!file.commit())
-        return BmpFailure{BmpError::CannotWrite, file.errorString()};
-    return std::nullopt;
+        return Error { ErrorCode::CannotWrite, file.errorString() };
+    return {};
 }
 
 } // namespace kit

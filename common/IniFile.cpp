@@ -229,8 +229,7 @@ bool IniFile::readBool(const QString &section, const QString &key, bool defaultV
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-std::optional<QString> IniFile::writeString(
-    const QString &section, const QString &key, const QString &value)
+Result<void> IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     QByteArray bytes;
     if (QFileInfo::exists(path_)) {
@@ -239,7 +238,7 @@ std::optional<QString> IniFile::writeString(
         QString reason;
         std::optional<QByteArray> old = readAll(path_, &reason);
         if (!old)
-            return reason;
+            return Error { ErrorCode::ReadFailed, reason };
         bytes = std::move(*old);
     }
     const QByteArray nl = bytes.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
@@ -276,12 +275,12 @@ std::optional<QString> IniFile::writeString(
     return writeFileAtomically(path_, bytes);
 }
 
-std::optional<QString> IniFile::writeInteger(const QString &section, const QString &key, int value)
+Result<void> IniFile::writeInteger(const QString &section, const QString &key, int value)
 {
     return writeString(section, key, QString::number(value));
 }
 
-std::optional<QString> IniFile::writeBool(const QString &section, const QString &key, bool value)
+Result<void> IniFile::writeBool(const QString &section, const QString &key, bool value)
 {
     return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }

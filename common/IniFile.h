@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 #include <optional>
@@ -37,13 +39,11 @@ public:
     [[nodiscard]] bool readBool(
         const QString &section, const QString &key, bool defaultValue) const;
 
-    // Each returns the reason when the file could not be written.
-    [[nodiscard]] std::optional<QString> writeString(
+    // Each fails with the reason when the file could not be written.
+    [[nodiscard]] Result<void> writeString(
         const QString &section, const QString &key, const QString &value);
-    [[nodiscard]] std::optional<QString> writeInteger(
-        const QString &section, const QString &key, int value);
-    [[nodiscard]] std::optional<QString> writeBool(
-        const QString &section, const QString &key, bool value);
+    [[nodiscard]] Result<void> writeInteger(const QString &section, const QString &key, int value);
+    [[nodiscard]] Result<void> writeBool(const QString &section, const QString &key, bool value);
 
     // The message for a failed write: "Unable to write to " and the full path.
     [[nodiscard]] QString writeErrorText() const;

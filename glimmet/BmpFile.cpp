@@ -59,12 +59,12 @@ QByteArray encodeBmp(const QImage &picture)
     return bytes;
 }
 
-BmpWrite writeNewBmpFile(const QString &path, const QImage &picture)
+kit::Result<void> writeNewBmpFile(const QString &path, const QImage &picture)
 {
     const QByteArray bytes = encodeBmp(picture);
     if (bytes.isEmpty())
-        return {BmpWrite::Result::Failed,
-                QStringLiteral("the picture cannot be written as a bitmap")};
+        return kit::Error { kit::ErrorCode::CannotWrite,
+            QStringLiteral("the picture cannot be written as a bitmap") };
 
     const QByteArray name = QFile::encodeName(path);
     const int fd
@@ -72,8 +72,8 @@ BmpWrite writeNewBmpFile(const QString &path, const QImage &picture)
     if (fd < 0) {
         const int error = errno;
         if (error == EEXIST)
-            return {BmpWrite::Result::AlreadyExists, systemReason(error)};
-        return {BmpWrite::Result::Failed, systemReason(error)};
+            return kit::Error { kit::ErrorCode::AlreadyExists, systemReason(error) };
+        return kit::Error { kit::ErrorCode::CannotWrite, systemReason(error) };
     }
     int error = writeAll(fd, bytes);
     if (error == 0 && ::fsync(fd) != 0)
@@ -83,9 +83,9 @@ BmpWrite writeNewBmpFile(const QString &path, const QImage &picture)
     if (error != 0) {
         // The file is ours, made a moment ago: a partial bitmap is no use to anybody.
         ::unlink(name.constData());
-        return {BmpWrite::Result::Failed, systemReason(error)};
+        return kit::Error { kit::ErrorCode::CannotWrite, systemReason(error) };
     }
-    return {BmpWrite::Result::Written, {}};
+    return {};
 }
 
 } // namespace glimmet

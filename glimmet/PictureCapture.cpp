@@ -83,22 +83,19 @@ PictureCapture::Outcome PictureCapture::step()
             }
         }
         const QString name = fileNameFor(found.number);
-        const BmpWrite written = writeNewBmpFile(pathOf(name), picture);
-        switch (written.result) {
-        case BmpWrite::Result::AlreadyExists:
-            // Made by someone else since the existence test: taken after all.
-            start = found.number + 1;
-            if (start > LastFileNumber) {
-                NextFileNumber = FirstFileNumber;
-                return {wholeSeries ? Kind::AllNamesTaken : Kind::NoFreeName, {}, {}, {}};
-            }
-            continue;
-        case BmpWrite::Result::Failed:
-            return {Kind::Failed, name, {}, written.reason};
-        case BmpWrite::Result::Written:
+        const kit::Result<void> written = writeNewBmpFile(pathOf(name), picture);
+        if (written) {
             NextFileNumber = qint16(found.nextNumber);
             emptyClipboard(picture);
             return {Kind::Saved, name, picture, {}};
+        }
+        if (written.error().code != kit::ErrorCode::AlreadyExists)
+            return {Kind::Failed, name, {}, written.error().reason};
+        // Made by someone else since the existence test: taken after all.
+        start = found.number + 1;
+        if (start > LastFileNumber) {
+            NextFileNumber = FirstFileNumber;
+            return {wholeSeries ? Kind::AllNamesTaken : Kind::NoFreeName, {}, {}, {}};
         }
     }
 }

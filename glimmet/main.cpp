@@ -15,7 +15,7 @@ int main(int argc, char **argv)
     if (const auto status = kit::finishCommandLine(line))
         return *status;
     app.setApplicationName(QStringLiteral("glimmet"));
-    app.setWindowIcon(QIcon(QStringLiteral(":/glimmet/glimmet.png")));
+    app.setWindowIcon(QIcon(QStringLiteral(":/glimmet/org.palettekit.Glimmet-256.png")));
 
     glimmet::QtCaptureSystem system;
     kit::QtDialogs dialogs;

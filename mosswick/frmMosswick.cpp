@@ -394,7 +394,7 @@ void frmMosswick::openPaletteFile(const QString &path)
     lastFileName_ = path;
     SourceFileName = path;
     // A file that cannot be read ends the command silently.
-    if (LoadPalette())
+    if (!LoadPalette())
         return;
     if (SelectedIndex < 0)
         FormClick();
@@ -402,9 +402,9 @@ void frmMosswick::openPaletteFile(const QString &path)
         Picture1Click(SelectedIndex);
 }
 
-std::optional<palfmt::Error> frmMosswick::LoadPalette()
+kit::Result<void> frmMosswick::LoadPalette()
 {
-    const palfmt::Result<palfmt::LoadedPalette> loaded = palfmt::loadPaletteFile(SourceFileName);
+    const kit::Result<palfmt::LoadedPalette> loaded = palfmt::loadPaletteFile(SourceFileName);
     if (!loaded)
         return loaded.error();
     for (int i = 0; i < palfmt::PaletteSize; ++i) {
@@ -417,7 +417,7 @@ std::optional<palfmt::Error> frmMosswick::LoadPalette()
     checkSaveFormatButton(palfmt::saveFormatAfterReading(loaded->kind));
     for (int i = 0; i < palfmt::PaletteSize; ++i)
         Picture1[i]->setColor(palfmt::GetColor(PalRed[i], PalGreen[i], PalBlue[i]));
-    return std::nullopt;
+    return {};
 }
 
 void frmMosswick::checkSaveFormatButton(palfmt::SaveFormat format)
@@ -480,20 +480,20 @@ void frmMosswick::cmdSaveAsClick()
         return;
     lastFileName_ = choice->path;
     DestFileName = choice->path;
-    if (const std::optional<palfmt::Error> error = SavePalette()) {
+    if (const kit::Result<void> saved = SavePalette(); !saved) {
         // A failed save is reported: the user must not believe the palette was saved.
         dialogs_.message(this, kit::MessageIcon::Exclamation, messageTitle,
                          QStringLiteral("The palette could not be saved to %1.\n%2")
-                             .arg(QDir::toNativeSeparators(DestFileName), palfmt::describe(*error)));
+                             .arg(QDir::toNativeSeparators(DestFileName), kit::describe(saved.error())));
     }
 }
 
-std::optional<palfmt::Error> frmMosswick::SavePalette()
+kit::Result<void> frmMosswick::SavePalette()
 {
     const std::optional<palfmt::SaveFormat> format = palfmt::saveFormatFromTag(SaveFormat);
     if (!format)
-        return palfmt::Error{palfmt::ErrorCode::CannotWrite,
-                             QStringLiteral("unknown save format \"%1\"").arg(SaveFormat)};
+        return kit::Error { kit::ErrorCode::CannotWrite,
+                            QStringLiteral("unknown save format \"%1\"").arg(SaveFormat) };
     palfmt::Palette palette;
     for (int i = 0; i < palfmt::PaletteSize; ++i)
         palette[i] = {PalRed[i], PalGreen[i], PalBlue[i]};

@@ -79,9 +79,9 @@ private:
 
     // Reads SourceFileName into the tables and the swatches and selects the
     // save format of its kind; on failure nothing visible changes.
-    [[nodiscard]] std::optional<palfmt::Error> LoadPalette();
+    [[nodiscard]] kit::Result<void> LoadPalette();
     // Writes the tables to DestFileName in SaveFormat, replacing the file whole.
-    [[nodiscard]] std::optional<palfmt::Error> SavePalette();
+    [[nodiscard]] kit::Result<void> SavePalette();
 
     void showReadout(int index);
     void clearReadout();

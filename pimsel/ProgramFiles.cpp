@@ -41,11 +41,18 @@ QString helpFilePath(const QString &programFolder)
 
 QString settingsFilePath(const QString &programFolder, const QString &userConfigFolder)
 {
-    const QString name = QStringLiteral("pimsel.ini");
     const QFileInfo folder(programFolder);
     // An installed copy never writes into the installation, also when it
     // could (run by root, or installed into a folder of the user's own).
-    if (folder.isDir() && folder.isWritable() && !isInstalledCopy(programFolder))
+    return settingsFilePath(programFolder, userConfigFolder,
+        folder.isDir() && folder.isWritable() && !isInstalledCopy(programFolder));
+}
+
+QString settingsFilePath(
+    const QString &programFolder, const QString &userConfigFolder, bool programFolderWritable)
+{
+    const QString name = QStringLiteral("pimsel.ini");
+    if (programFolderWritable)
         return fileInFolder(programFolder, name);
     const QString own = fileInFolder(userConfigFolder, QStringLiteral("pimsel"));
     QDir().mkpath(own);

@@ -20,6 +20,10 @@ namespace pimsel {
 // share/pimsel/, none beside the program) always uses the configuration folder.
 [[nodiscard]] QString settingsFilePath(const QString &programFolder,
                                        const QString &userConfigFolder);
+// The same choice with the program folder's state given: true when it is a
+// folder the program can write into.
+[[nodiscard]] QString settingsFilePath(
+    const QString &programFolder, const QString &userConfigFolder, bool programFolderWritable);
 
 // The text of the general error display: a full stop is added when the text's
 // last character comes after the full stop in character-code order.

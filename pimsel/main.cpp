@@ -22,7 +22,7 @@ int main(int argc, char **argv)
             kit::parseCommandLine(syntax, QCoreApplication::arguments())))
         return *status;
     QApplication::setApplicationName(QStringLiteral("pimsel"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pimsel/pimsel.png")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pimsel/org.palettekit.Pimsel-256.png")));
 
     pimsel::QtSamplerPlatform platform;
     kit::QtDialogs dialogs;

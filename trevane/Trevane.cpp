@@ -20,13 +20,6 @@
 
 #include <cmath>
 
-// The icon lives in this library; a static library needs its resources
-// registered by hand.
-static void initTrevaneResources()
-{
-    Q_INIT_RESOURCE(trevane);
-}
-
 namespace {
 
 const QString programTitle = QStringLiteral("Trevane");
@@ -87,11 +80,10 @@ QString shownPath(const QString &path)
 Trevane::Trevane(kit::Dialogs &dialogs, QString workingFolder, QWidget *parent)
     : QWidget(parent), dialogs_(dialogs), workingFolder_(std::move(workingFolder))
 {
-    initTrevaneResources();
     setObjectName(QStringLiteral("Trevane"));
     setAcceptDrops(true);
     setWindowTitle(programTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/trevane/trevane.png")));
+    setWindowIcon(QIcon(QStringLiteral(":/trevane/org.palettekit.Trevane-256.png")));
     QFont font(QStringLiteral("Sans Serif"));
     font.setPointSizeF(8.25);
     setFont(font);
@@ -379,11 +371,11 @@ void Trevane::showClickReadout(int p, int index)
 bool Trevane::recomputeDestinationEnd()
 {
     const auto end = destinationEnd(frameTexts());
-    if (auto *error = std::get_if<FrameError>(&end)) {
-        frameError(error->message);
+    if (!end) {
+        frameError(kit::describe(end.error()));
         return false;
     }
-    CopyPal2To->setText(std::get<QString>(end));
+    CopyPal2To->setText(*end);
     return true;
 }
 
@@ -393,8 +385,8 @@ void Trevane::startSelection(int p, int index)
     FrameTexts texts = frameTexts();
     texts.sourceFrom = QString::number(index);
     const auto end = destinationEnd(texts);
-    if (auto *error = std::get_if<FrameError>(&end)) {
-        frameError(error->message);
+    if (!end) {
+        frameError(kit::describe(end.error()));
         return;
     }
     clearMarks(p);
@@ -411,12 +403,11 @@ void Trevane::markRange(int p, int index)
     FrameTexts texts = frameTexts();
     texts.sourceTo = QString::number(index);
     const auto end = destinationEnd(texts);
-    for (const FrameError *error : {std::get_if<FrameError>(&from), std::get_if<FrameError>(&end)})
-        if (error) {
-            frameError(error->message);
-            return;
-        }
-    const int first = std::get<int>(from);
+    if (!from || !end) {
+        frameError(kit::describe(!from ? from.error() : end.error()));
+        return;
+    }
+    const int first = *from;
     const int step = first > index ? -1 : 1;
     for (int i = first;; i += step) {
         swatch(p, i)->setMarked(true);
@@ -433,8 +424,8 @@ void Trevane::setDestinationStart(int p, int index)
     FrameTexts texts = frameTexts();
     texts.destFrom = QString::number(index);
     const auto end = destinationEnd(texts);
-    if (auto *error = std::get_if<FrameError>(&end)) {
-        frameError(error->message);
+    if (!end) {
+        frameError(kit::describe(end.error()));
         return;
     }
     swatch(p, index)->setMarked(true);
@@ -447,18 +438,18 @@ void Trevane::setDestinationStart(int p, int index)
 void Trevane::copyOneColour(int p, int index)
 {
     const auto source = numberIn(CopyPal1->text(), QStringLiteral("Copy From palette"));
-    if (auto *error = std::get_if<FrameError>(&source)) {
-        frameError(error->message);
+    if (!source) {
+        frameError(kit::describe(source.error()));
         return;
     }
-    const double sourcePanel = std::get<double>(source);
+    const double sourcePanel = *source;
     if (sourcePanel == 1 || sourcePanel == 2) {
         const auto from = indexIn(CopyPal1From->text(), QStringLiteral("Copy From first index"));
-        if (auto *error = std::get_if<FrameError>(&from)) {
-            frameError(error->message);
+        if (!from) {
+            frameError(kit::describe(from.error()));
             return;
         }
-        setSwatchColor(p, index, swatchColor(int(sourcePanel), std::get<int>(from)));
+        setSwatchColor(p, index, swatchColor(int(sourcePanel), *from));
     }
     swatch(p, index)->setMarked(true);
     showClickReadout(p, index);
@@ -543,7 +534,7 @@ void Trevane::openPalette(int p, const QString &path, const QString &title)
     if (!read) {
         dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
             QStringLiteral("Cannot read %1. %2")
-                .arg(shownPath(file.path), palfmt::describe(read.error())));
+                .arg(shownPath(file.path), kit::describe(read.error())));
         return;
     }
     if (read->check != palfmt::TrackHeaderCheck::Ok) {
@@ -564,12 +555,12 @@ void Trevane::savePalette(int p)
     PanelFile &file = p == 1 ? pal1File_ : pal2File_;
     file.path = choice->path;
     file.header = palfmt::RiffPalHeader::written();
-    if (const auto error = palfmt::writeTrackPaletteFile(file.path, panelPalette(p))) {
+    if (const auto saved = palfmt::writeTrackPaletteFile(file.path, panelPalette(p)); !saved) {
         // The name label keeps naming the file the panel was last read from
         // or written to.
         dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
             QStringLiteral("The palette was not saved to %1. %2")
-                .arg(shownPath(file.path), palfmt::describe(*error)));
+                .arg(shownPath(file.path), kit::describe(saved.error())));
         return;
     }
     file.nameLabel->setText(choice->title);
@@ -619,11 +610,11 @@ void Trevane::RGB_ButtonClick()
 void Trevane::CopyPalClick()
 {
     const auto plan = planCopy(frameTexts());
-    if (auto *error = std::get_if<FrameError>(&plan)) {
-        frameError(error->message);
+    if (!plan) {
+        frameError(kit::describe(plan.error()));
         return;
     }
-    const auto *run = std::get_if<CopyRun>(&plan);
+    const auto *run = std::get_if<CopyRun>(&*plan);
     if (!run)
         return; // a panel number such as 1.5: nothing to copy
     // One entry at a time, each source read just before it is copied, so an
@@ -742,18 +733,18 @@ void Trevane::openPicture(int p, const QString &path)
     Picture &pic = picture(p);
     pic.path = path;
     auto read = kit::readBmp8File(pic.path);
-    if (auto *failure = std::get_if<kit::BmpFailure>(&read)) {
-        if (failure->code == kit::BmpError::CannotOpen
-            || failure->code == kit::BmpError::ReadFailed)
+    if (!read) {
+        const kit::ErrorCode code = read.error().code;
+        if (code == kit::ErrorCode::CannotOpen || code == kit::ErrorCode::ReadFailed)
             dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
                 QStringLiteral("Cannot read %1. %2")
-                    .arg(shownPath(pic.path), kit::describe(*failure)));
+                    .arg(shownPath(pic.path), kit::describe(read.error())));
         else
             dialogs_.message(this, kit::MessageIcon::None, programTitle,
                 QStringLiteral("Not a compatible bitmap."));
         return; // the view keeps its former picture, with its sizes
     }
-    kit::Bmp8Picture &loaded = std::get<kit::Bmp8Picture>(read);
+    kit::Bmp8Picture &loaded = *read;
     pic.headers = loaded.headers;
     pic.image = std::move(loaded.image);
     pic.storedPal = loaded.table;
@@ -788,10 +779,10 @@ void Trevane::drawPicture(int p)
     const QString path = QDir(folder).filePath(name);
     // The file on disk and the picture shown get the same table; the picture
     // is not read back from the file it was just written to.
-    if (const auto failure = kit::writeBmp8File(path, pic.image, colors)) {
+    if (const auto written = kit::writeBmp8File(path, pic.image, colors); !written) {
         dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
             QStringLiteral("Cannot draw the picture: %1 cannot be written. %2")
-                .arg(shownPath(path), kit::describe(*failure)));
+                .arg(shownPath(path), kit::describe(written.error())));
         return;
     }
     pic.image.setColorTable(colors);
@@ -805,10 +796,10 @@ void Trevane::savePicture(int p)
         return;
     Picture &pic = picture(p);
     pic.path = choice->path;
-    if (const auto failure = kit::writeBmp8File(pic.path, pic.image))
+    if (const auto written = kit::writeBmp8File(pic.path, pic.image); !written)
         dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
             QStringLiteral("The picture was not saved to %1. %2")
-                .arg(shownPath(pic.path), kit::describe(*failure)));
+                .arg(shownPath(pic.path), kit::describe(written.error())));
 }
 
 void Trevane::zoomIn(int p)

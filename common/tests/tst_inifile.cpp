@@ -11,8 +11,8 @@
 // A write that must succeed; on failure the reason is shown.
 #define QVERIFY_WRITTEN(expr)                                                                      \
     do {                                                                                           \
-        const std::optional<QString> reason_ = (expr);                                             \
-        QVERIFY2(!reason_, qPrintable(reason_.value_or(QString())));                               \
+        const kit::Result<void> written_ = (expr);                                                 \
+        QVERIFY2(written_, written_ ? "" : qPrintable(kit::describe(written_.error())));           \
     } while (false)
 
 using namespace kit;
@@ -359,9 +359,9 @@ void TestIniFile::writeThatCannotReadTheOldFileChangesNothing()
     // A folder where the file should be: it cannot be read, so it must not be replaced.
     QVERIFY(QDir(dir_->path()).mkdir("pimsel.ini"));
     IniFile ini(path());
-    const std::optional<QString> reason = ini.writeString("position", "left", "1");
-    QVERIFY(reason.has_value());
-    QVERIFY(!reason->isEmpty());
+    const Result<void> written = ini.writeString("position", "left", "1");
+    QVERIFY(!written);
+    QVERIFY(!written.error().reason.isEmpty());
     QVERIFY(QFileInfo(path()).isDir());
     QCOMPARE(ini.readInteger("position", "left", 100), 100);
 }
@@ -370,7 +370,7 @@ void TestIniFile::writeIntoMissingFolderFails()
 {
     const QString missing = dir_->filePath("no such folder/pimsel.ini");
     IniFile ini(missing);
-    QVERIFY(ini.writeInteger("position", "left", 1).has_value());
+    QVERIFY(!ini.writeInteger("position", "left", 1));
     QVERIFY(!QFile::exists(missing));
     QCOMPARE(ini.writeErrorText(), "Unable to write to " + missing);
 

@@ -6,8 +6,8 @@
 #include "PictureCapture.h"
 #include "ScriptedCaptureSystem.h"
 #include "ScriptedDialogs.h"
+#include "TestFiles.h"
 #include "TestPictures.h"
-#include "Twips.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,6 @@
 
 #include <csignal>
 #include <sys/resource.h>
-#include <unistd.h>
 
 using namespace glimmet;
 using Kind = PictureCapture::Outcome::Kind;
@@ -34,24 +33,11 @@ bool samePixels(const QImage &a, const QImage &b)
         && a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Makes glimmNNN.bmp for every number in [first, last], each holding its name.
 void makeSeries(const QDir &dir, int first, int last)
 {
     for (int n = first; n <= last; ++n)
-        writeFile(dir.filePath(fileNameFor(n)), fileNameFor(n).toLatin1());
+        QVERIFY(kit::writeTestFile(dir.filePath(fileNameFor(n)), fileNameFor(n).toLatin1()));
 }
 
 QStringList seriesIn(const QDir &dir)
@@ -179,13 +165,13 @@ void TestGlimmet::anythingAtANameCountsAsTaken()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
     if (kind == "file" || kind == "unreadable")
-        writeFile(path, "x");
+        QVERIFY(kit::writeTestFile(path, "x"));
     if (kind == "unreadable")
         QFile::setPermissions(path, {});
     if (kind == "folder")
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("glimm000.bmp")));
     if (kind == "link") {
-        writeFile(dir.filePath("target"), "x");
+        QVERIFY(kit::writeTestFile(dir.filePath("target"), "x"));
         QVERIFY(QFile::link(dir.filePath("target"), path));
     }
     if (kind == "dangling")
@@ -199,9 +185,9 @@ void TestGlimmet::bitmapIsAStandardFileWithThePixels()
     const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
     QImage source = picture(13, 5, 1).convertToFormat(QImage::Format_ARGB32);
     source.setPixel(0, 0, qRgba(10, 20, 30, 0)); // alpha is dropped, colour kept
-    QCOMPARE(writeNewBmpFile(path, source).result, BmpWrite::Result::Written);
+    QVERIFY(writeNewBmpFile(path, source));
 
-    const QByteArray bytes = readFile(path);
+    const QByteArray bytes = kit::readTestFile(path);
     const int rowBytes = (13 * 3 + 3) / 4 * 4; // 24-bit rows padded to 4 bytes
     QCOMPARE(bytes.left(2), QByteArray("BM"));
     QCOMPARE(le32(bytes, 2), quint32(bytes.size()));
@@ -234,8 +220,8 @@ void TestGlimmet::bitmapKeepsAnEightBitColourTable()
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 9; ++x)
             source.setPixel(x, y, uint(x * 20 + y));
-    QCOMPARE(writeNewBmpFile(path, source).result, BmpWrite::Result::Written);
-    const QByteArray bytes = readFile(path);
+    QVERIFY(writeNewBmpFile(path, source));
+    const QByteArray bytes = kit::readTestFile(path);
     QCOMPARE(le32(bytes, 28) & 0xffff, 8u);
     const QImage back(path);
     QCOMPARE(back.format(), QImage::Format_Indexed8);
@@ -258,9 +244,9 @@ void TestGlimmet::bitmapNeverReplacesWhatExists()
     const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
     const QString target = dir.filePath(QStringLiteral("target"));
     if (kind == "file")
-        writeFile(path, "earlier");
+        QVERIFY(kit::writeTestFile(path, "earlier"));
     if (kind == "link") {
-        writeFile(target, "earlier");
+        QVERIFY(kit::writeTestFile(target, "earlier"));
         QVERIFY(QFile::link(target, path));
     }
     if (kind == "dangling")
@@ -268,11 +254,13 @@ void TestGlimmet::bitmapNeverReplacesWhatExists()
     if (kind == "folder")
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("glimm000.bmp")));
 
-    QCOMPARE(writeNewBmpFile(path, picture(4, 4, 0)).result, BmpWrite::Result::AlreadyExists);
+    const kit::Result<void> written = writeNewBmpFile(path, picture(4, 4, 0));
+    QVERIFY(!written);
+    QCOMPARE(written.error().code, kit::ErrorCode::AlreadyExists);
     if (kind == "file")
-        QCOMPARE(readFile(path), QByteArray("earlier"));
+        QCOMPARE(kit::readTestFile(path), QByteArray("earlier"));
     if (kind == "link")
-        QCOMPARE(readFile(target), QByteArray("earlier"));
+        QCOMPARE(kit::readTestFile(target), QByteArray("earlier"));
     if (kind == "dangling")
         QVERIFY(!QFileInfo::exists(target)); // the link was not followed
 }
@@ -281,21 +269,25 @@ void TestGlimmet::failedBitmapLeavesNoFile()
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("gone/glimm000.bmp"));
-    const BmpWrite noFolder = writeNewBmpFile(missing, picture(4, 4, 0));
-    QCOMPARE(noFolder.result, BmpWrite::Result::Failed);
-    QVERIFY(!noFolder.reason.isEmpty());
+    const kit::Result<void> noFolder = writeNewBmpFile(missing, picture(4, 4, 0));
+    QVERIFY(!noFolder);
+    QCOMPARE(noFolder.error().code, kit::ErrorCode::CannotWrite);
+    QVERIFY(!noFolder.error().reason.isEmpty());
 
     // A disk that fills up half way: the partial file is removed.
     const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
-    BmpWrite full;
+    kit::Result<void> full;
     {
         kit::FileSizeLimit limit(1000);
         full = writeNewBmpFile(path, picture(100, 100, 0));
     }
-    QCOMPARE(full.result, BmpWrite::Result::Failed);
-    QVERIFY(!full.reason.isEmpty());
+    QVERIFY(!full);
+    QCOMPARE(full.error().code, kit::ErrorCode::CannotWrite);
+    QVERIFY(!full.error().reason.isEmpty());
     QVERIFY(!QFileInfo::exists(path));
-    QCOMPARE(writeNewBmpFile(path, QImage()).result, BmpWrite::Result::Failed);
+    const kit::Result<void> nothing = writeNewBmpFile(path, QImage());
+    QVERIFY(!nothing);
+    QCOMPARE(nothing.error().code, kit::ErrorCode::CannotWrite);
     QVERIFY(!QFileInfo::exists(path));
 }
 
@@ -332,7 +324,7 @@ void TestGlimmet::seriesFromEarlierRunIsSkipped()
     system.putImage(picture(8, 8, 0));
     QCOMPARE(capture.step().fileName, QStringLiteral("glimm005.bmp"));
     QCOMPARE(capture.NextFileNumber, qint16(6));
-    QCOMPARE(readFile(dir.filePath("glimm004.bmp")), QByteArray("glimm004.bmp"));
+    QCOMPARE(kit::readTestFile(dir.filePath("glimm004.bmp")), QByteArray("glimm004.bmp"));
 }
 
 void TestGlimmet::textIsLeftAlone()
@@ -426,11 +418,8 @@ void TestGlimmet::failedWriteKeepsThePicture()
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("pictures"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pictures")));
-    if (cause == "read-only") {
-        if (geteuid() == 0)
-            QSKIP("a read-only folder is writable for root");
+    if (cause == "read-only")
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    }
     if (cause == "removed")
         QVERIFY(QDir(folder).removeRecursively());
 
@@ -444,6 +433,10 @@ void TestGlimmet::failedWriteKeepsThePicture()
         std::optional<kit::FileSizeLimit> limit;
         if (cause == "full")
             limit.emplace(1000);
+        // Root may write into a read-only folder; a limit of 0 bytes stops its
+        // first byte, so the folder takes nothing for every user.
+        if (cause == "read-only")
+            limit.emplace(0);
         outcome = capture.step();
     }
     QFile::setPermissions(folder,
@@ -469,7 +462,7 @@ void TestGlimmet::fullSeriesAboveCounterNeverOverwrites()
     QCOMPARE(capture.step().kind, Kind::NoFreeName);
     QCOMPARE(capture.NextFileNumber, qint16(0));
     QVERIFY(samePixels(system.image(), copied));
-    QCOMPARE(readFile(dir.filePath("glimm999.bmp")), QByteArray("glimm999.bmp"));
+    QCOMPARE(kit::readTestFile(dir.filePath("glimm999.bmp")), QByteArray("glimm999.bmp"));
     // The next tick searches from 0 and finds the gap.
     system.now += 100;
     QCOMPARE(capture.step().fileName, QStringLiteral("glimm002.bmp"));
@@ -489,8 +482,8 @@ void TestGlimmet::allNamesTakenKeepsThePicture()
     for (int tick = 0; tick < 2; ++tick)
         QCOMPARE(capture.step().kind, Kind::AllNamesTaken);
     QVERIFY(samePixels(system.image(), copied));
-    QCOMPARE(readFile(dir.filePath("glimm000.bmp")), QByteArray("glimm000.bmp"));
-    QCOMPARE(readFile(dir.filePath("glimm999.bmp")), QByteArray("glimm999.bmp"));
+    QCOMPARE(kit::readTestFile(dir.filePath("glimm000.bmp")), QByteArray("glimm000.bmp"));
+    QCOMPARE(kit::readTestFile(dir.filePath("glimm999.bmp")), QByteArray("glimm999.bmp"));
     // A name freed by the user is used on the next tick.
     QVERIFY(QFile::remove(dir.filePath("glimm500.bmp")));
     QCOMPARE(capture.step().fileName, QStringLiteral("glimm500.bmp"));
@@ -507,7 +500,7 @@ void TestGlimmet::fileMadeBehindTheExistenceTestIsKept()
     capture.start();
     system.putImage(picture(8, 8, 0));
     QCOMPARE(capture.step().fileName, QStringLiteral("glimm002.bmp"));
-    QCOMPARE(readFile(dir.filePath("glimm000.bmp")), QByteArray("glimm000.bmp"));
+    QCOMPARE(kit::readTestFile(dir.filePath("glimm000.bmp")), QByteArray("glimm000.bmp"));
     QVERIFY(!QFileInfo::exists(dir.filePath("elsewhere")));
     QCOMPARE(capture.NextFileNumber, qint16(3));
 }
@@ -567,19 +560,18 @@ void TestGlimmet::mainWindowLayout()
         QWidget *control;
         const char *name;
         QString text;
-        QRect twips;
+        QRect pixels;
     } table[] = {
-        {&form.Label1, "Label1", "Picture saved recently:", {240, 120, 4095, 255}},
-        {&form.Image1, "Image1", "", {240, 480, 2295, 1815}},
-        {&form.Command1, "Command1", "&Info", {2760, 600, 1575, 495}},
-        {&form.Command2, "Command2", "&Close", {2760, 1560, 1575, 495}},
-        {&form.Label2, "Label2", "File name:", {240, 2520, 855, 255}},
-        {&form.Label3, "Label3", "", {1200, 2520, 2415, 255}},
+        {&form.Label1, "Label1", "Picture saved recently:", {16, 8, 273, 17}},
+        {&form.Image1, "Image1", "", {16, 32, 153, 121}},
+        {&form.Command1, "Command1", "&Info", {184, 40, 105, 33}},
+        {&form.Command2, "Command2", "&Close", {184, 104, 105, 33}},
+        {&form.Label2, "Label2", "File name:", {16, 168, 57, 17}},
+        {&form.Label3, "Label3", "", {80, 168, 161, 17}},
     };
     for (const auto &row : table) {
         QCOMPARE(row.control->objectName(), QString::fromLatin1(row.name));
-        const QRect expected
-            = kit::twipsRect(row.twips.x(), row.twips.y(), row.twips.width(), row.twips.height());
+        const QRect &expected = row.pixels;
         const QRect actual = row.control->geometry();
         QCOMPARE(actual.topLeft(), expected.topLeft());
         QCOMPARE(actual.height(), expected.height());
@@ -684,9 +676,9 @@ void TestGlimmet::infoBoxIsTheSameBoxEachTime()
     QCOMPARE(seen[0], seen[1]);
     Dialog *box = form.infoBox();
     QCOMPARE(box->windowTitle(), QStringLiteral("Info about Glimmet"));
-    QCOMPARE(box->size(), kit::twipsSize(4875, 2910));
+    QCOMPARE(box->size(), QSize(325, 194));
     QCOMPARE(box->Label1.text(), QStringLiteral("Glimmet 1.1"));
-    QCOMPARE(box->OKButton.geometry(), kit::twipsRect(1800, 2400, 1215, 375));
+    QCOMPARE(box->OKButton.geometry(), QRect(120, 160, 81, 25));
     for (QLabel *label : {&box->Label2, &box->Label3, &box->Label4, &box->Label5})
         QVERIFY(!label->text().isEmpty());
     QVERIFY(!form.hasEnded());

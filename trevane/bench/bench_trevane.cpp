@@ -63,8 +63,9 @@ int main(int argc, char **argv)
         "draw ms", "paint z1 ms", "paint z.1 ms", "copy ms", "draw/copy");
     for (const QSize size : {QSize(320, 240), QSize(2048, 2048), QSize(8192, 8192)}) {
         const QString source = dir.filePath(QStringLiteral("source.bmp"));
-        if (auto failure = kit::writeBmp8File(source, picture(size.width(), size.height()))) {
-            std::printf("cannot write %s\n", qPrintable(kit::describe(*failure)));
+        if (auto written = kit::writeBmp8File(source, picture(size.width(), size.height()));
+            !written) {
+            std::printf("cannot write %s\n", qPrintable(kit::describe(written.error())));
             return 1;
         }
         const double mib = double(QFile(source).size()) / (1024.0 * 1024.0);

@@ -3,10 +3,10 @@
 #include "Bmp8.h"
 #include "PictureView.h"
 #include "ScriptedDialogs.h"
+#include "TestFiles.h"
 #include "Trevane.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
@@ -44,19 +44,6 @@ QImage fixtureImage(int width, int height)
         for (int x = 0; x < width; ++x)
             image.scanLine(y)[x] = uchar(pixelIndex(x, y));
     return image;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The same picture stored top-down: negative height, first stored row on top.
@@ -138,7 +125,7 @@ void TestTrevanePictures::cleanup()
 
 void TestTrevanePictures::load(int picture, const QString &name, const QByteArray &bytes)
 {
-    writeFile(path(name), bytes);
+    QVERIFY(kit::writeTestFile(path(name), bytes));
     dialogs_->answerFile(path(name));
     QTest::mouseClick(picture == 1 ? w->LoadPic1 : w->LoadPic2, Qt::LeftButton);
 }
@@ -243,6 +230,16 @@ void TestTrevanePictures::loadUnreadableOrCancelled()
     QCOMPARE(dialogs_->messages().size(), 1);
     QCOMPARE(dialogs_->messages()[0].title, QStringLiteral("Trevane"));
     QVERIFY(dialogs_->messages()[0].text.contains(QDir::toNativeSeparators(path("absent.bmp"))));
+    QVERIFY(!w->DrawPic2->isEnabled());
+
+    // A file that opens but whose bytes cannot be read (EIO at address 0).
+    dialogs_->answerFile(QStringLiteral("/proc/self/mem"));
+    press(w->LoadPic2);
+    QCOMPARE(dialogs_->messages().size(), 2);
+    QCOMPARE(dialogs_->messages()[1].icon, kit::MessageIcon::Exclamation);
+    QVERIFY2(dialogs_->messages()[1].text.startsWith(
+                 QStringLiteral("Cannot read /proc/self/mem. The file cannot be read: ")),
+        qPrintable(dialogs_->messages()[1].text));
     QVERIFY(!w->DrawPic2->isEnabled());
 }
 
@@ -445,7 +442,7 @@ void TestTrevanePictures::paletteDrawSave()
     QVERIFY(dialogs_->messages().isEmpty());
     QCOMPARE(w->Picture1->canvas().pixel(0, 0), qRgb(9, 8, 7));
     QCOMPARE(w->Picture1->canvas().pixel(1, 0), tableColor(2));
-    const QByteArray temp = fileBytes(path("TVNEtmp1.bmp"));
+    const QByteArray temp = kit::readTestFile(path("TVNEtmp1.bmp"));
     QCOMPARE(temp.size(), 1078 + 8);
     QCOMPARE(temp.mid(54 + 4, 4).toHex(' '), QByteArray("07 08 09 00"));
     QCOMPARE(temp.mid(54 + 8, 4), file.mid(54 + 8, 4));
@@ -470,7 +467,7 @@ void TestTrevanePictures::paletteDrawSave()
     }
     expected.append(QByteArray::fromHex("03000100"
                                         "01020300"));
-    QCOMPARE(fileBytes(path("saved.bmp")).toHex(), expected.toHex());
+    QCOMPARE(kit::readTestFile(path("saved.bmp")).toHex(), expected.toHex());
 }
 
 void TestTrevanePictures::drawOfPicture2()
@@ -478,8 +475,8 @@ void TestTrevanePictures::drawOfPicture2()
     load(2, QStringLiteral("p.bmp"), kit::encodeBmp8(fixtureImage(16, 16)));
     press(w->DrawPic2);
     const auto read = kit::readBmp8File(path("TVNEtmp2.bmp"));
-    QVERIFY(std::holds_alternative<kit::Bmp8Picture>(read));
-    const auto &drawn = std::get<kit::Bmp8Picture>(read);
+    QVERIFY(read);
+    const auto &drawn = *read;
     for (int i = 0; i < 256; ++i)
         QCOMPARE(drawn.table[size_t(i)], w->swatchColor(2, i));
     QCOMPARE(drawn.image.pixelIndex(7, 3), pixelIndex(7, 3));
@@ -494,7 +491,7 @@ void TestTrevanePictures::drawThatCannotWrite()
     Trevane other(*dialogs_, path("gone"));
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
-    writeFile(path("p.bmp"), kit::encodeBmp8(fixtureImage(20, 20)));
+    QVERIFY(kit::writeTestFile(path("p.bmp"), kit::encodeBmp8(fixtureImage(20, 20))));
     dialogs_->answerFile(path("p.bmp"));
     QTest::mouseClick(other.LoadPic1, Qt::LeftButton);
     const QImage before = other.Picture1->canvas().copy();

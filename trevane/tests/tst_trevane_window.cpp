@@ -6,11 +6,10 @@
 #include "PictureView.h"
 #include "ScriptedDialogs.h"
 #include "Swatch.h"
+#include "TestFiles.h"
 #include "Trevane.h"
-#include "Twips.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,19 +29,6 @@ namespace {
 ColorValue grey(int v)
 {
     return kit::makeColor(v, v, v);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // A RIFF palette as the track editor writes it, entry i = (i, 2i, 255 - i).
@@ -146,7 +132,8 @@ void TestTrevaneWindow::expectOnlyMessage(const QString &title, const QString &t
 void TestTrevaneWindow::startUp()
 {
     QCOMPARE(w->windowTitle(), QStringLiteral("Trevane"));
-    QVERIFY(!w->windowIcon().isNull());
+    // An icon whose resource is missing is not null, but it has no pixmap.
+    QVERIFY(!w->windowIcon().pixmap(16).isNull());
     for (QWidget *off : std::initializer_list<QWidget *>{w->DrawPic1, w->GetPal1, w->DrawPic2,
              w->GetPal2, w->Picture1, w->Picture2, w->Zoom1In, w->Zoom1Out, w->Zoom2In, w->Zoom2Out,
              w->SavePic1, w->SavePic2})
@@ -180,67 +167,66 @@ void TestTrevaneWindow::startUp()
 void TestTrevaneWindow::layout_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("twips"); // left, top, width, height
+    QTest::addColumn<QRect>("pixels"); // left, top, width, height
     const auto row = [](const char *name, int l, int t, int wd, int h) {
         QTest::newRow(name) << QString::fromLatin1(name) << QRect(l, t, wd, h);
     };
-    row("Picture1", 360, 60, 4860, 3660);
-    row("Picture2", 6720, 60, 4860, 3660);
-    row("Label1", 5280, 60, 675, 255);
-    row("LoadPic1", 5280, 360, 675, 255);
-    row("GetPal1", 5280, 660, 675, 255);
-    row("DrawPic1", 5280, 960, 675, 255);
-    row("SavePic1", 5280, 1260, 675, 255);
-    row("Zoom1In", 5280, 1560, 255, 255);
-    row("Zoom1Out", 5580, 1560, 255, 255);
-    row("Label3", 6000, 60, 675, 255);
-    row("LoadPic2", 6000, 360, 675, 255);
-    row("GetPal2", 6000, 660, 675, 255);
-    row("DrawPic2", 6000, 960, 675, 255);
-    row("SavePic2", 6000, 1260, 675, 255);
-    row("Zoom2In", 6120, 1560, 255, 255);
-    row("Zoom2Out", 6420, 1560, 255, 255);
-    row("Description1", 360, 3780, 5295, 255);
-    row("DIndex1", 360, 4080, 5295, 255);
-    row("Description2", 6300, 3780, 5295, 255);
-    row("DIndex2", 6300, 4080, 5295, 255);
-    row("Pal1_0", 360, 4380, 230, 230);
-    row("Pal1_17", 600, 4620, 230, 230);
-    row("Pal2_17", 8040, 4620, 230, 230);
-    row("Pal2_255", 7800 + 15 * 240, 4380 + 15 * 240, 230, 230);
-    row("Label2", 4320, 4560, 855, 255);
-    row("LoadPal1", 4440, 4860, 615, 255);
-    row("SavePal1", 4440, 5160, 615, 255);
-    row("HSL", 5700, 4860, 555, 255);
-    row("RGB_Button", 5700, 5160, 555, 255);
-    row("Label8", 6780, 4560, 855, 255);
-    row("LoadPal2", 6900, 4860, 615, 255);
-    row("SavePal2", 6900, 5160, 615, 255);
-    row("Frame1", 4380, 5520, 3135, 3015);
-    row("Palette1Name", 300, 8280, 3855, 255);
-    row("Palette2Name", 7740, 8280, 3855, 255);
+    row("Picture1", 24, 4, 324, 244);
+    row("Picture2", 448, 4, 324, 244);
+    row("Label1", 352, 4, 45, 17);
+    row("LoadPic1", 352, 24, 45, 17);
+    row("GetPal1", 352, 44, 45, 17);
+    row("DrawPic1", 352, 64, 45, 17);
+    row("SavePic1", 352, 84, 45, 17);
+    row("Zoom1In", 352, 104, 17, 17);
+    row("Zoom1Out", 372, 104, 17, 17);
+    row("Label3", 400, 4, 45, 17);
+    row("LoadPic2", 400, 24, 45, 17);
+    row("GetPal2", 400, 44, 45, 17);
+    row("DrawPic2", 400, 64, 45, 17);
+    row("SavePic2", 400, 84, 45, 17);
+    row("Zoom2In", 408, 104, 17, 17);
+    row("Zoom2Out", 428, 104, 17, 17);
+    row("Description1", 24, 252, 353, 17);
+    row("DIndex1", 24, 272, 353, 17);
+    row("Description2", 420, 252, 353, 17);
+    row("DIndex2", 420, 272, 353, 17);
+    row("Pal1_0", 24, 292, 15, 15);
+    row("Pal1_17", 40, 308, 15, 15);
+    row("Pal2_17", 536, 308, 15, 15);
+    row("Pal2_255", 520 + 15 * 16, 292 + 15 * 16, 15, 15);
+    row("Label2", 288, 304, 57, 17);
+    row("LoadPal1", 296, 324, 41, 17);
+    row("SavePal1", 296, 344, 41, 17);
+    row("HSL", 380, 324, 37, 17);
+    row("RGB_Button", 380, 344, 37, 17);
+    row("Label8", 452, 304, 57, 17);
+    row("LoadPal2", 460, 324, 41, 17);
+    row("SavePal2", 460, 344, 41, 17);
+    row("Frame1", 292, 368, 209, 201);
+    row("Palette1Name", 20, 552, 257, 17);
+    row("Palette2Name", 516, 552, 257, 17);
     // Inside the frame, relative to it.
-    row("Label7", 960, 240, 1335, 255);
-    row("Label9", 120, 480, 2895, 255);
-    row("CopyPal1", 600, 720, 495, 285);
-    row("CopyPal1From", 1320, 720, 495, 285);
-    row("CopyPal1To", 2040, 720, 495, 285);
-    row("Label10", 960, 1200, 1335, 255);
-    row("Label11", 120, 1440, 2895, 255);
-    row("CopyPal2", 600, 1680, 495, 285);
-    row("CopyPal2From", 1320, 1680, 495, 285);
-    row("CopyPal2To", 2040, 1680, 495, 285);
-    row("CopyPal", 1200, 2160, 735, 375);
+    row("Label7", 64, 16, 89, 17);
+    row("Label9", 8, 32, 193, 17);
+    row("CopyPal1", 40, 48, 33, 19);
+    row("CopyPal1From", 88, 48, 33, 19);
+    row("CopyPal1To", 136, 48, 33, 19);
+    row("Label10", 64, 80, 89, 17);
+    row("Label11", 8, 96, 193, 17);
+    row("CopyPal2", 40, 112, 33, 19);
+    row("CopyPal2From", 88, 112, 33, 19);
+    row("CopyPal2To", 136, 112, 33, 19);
+    row("CopyPal", 80, 144, 49, 25);
 }
 
 void TestTrevaneWindow::layout()
 {
     QFETCH(QString, name);
-    QFETCH(QRect, twips);
+    QFETCH(QRect, pixels);
     auto *control = w->findChild<QWidget *>(name);
     QVERIFY(control);
-    QCOMPARE(control->geometry(),
-        kit::twipsRect(twips.left(), twips.top(), twips.width(), twips.height()));
+    QCOMPARE(control->geometry(), pixels);
 }
 
 void TestTrevaneWindow::hoverReadout_data()
@@ -480,22 +466,22 @@ void TestTrevaneWindow::savedBytesAndLoadBack()
     QByteArray expected = QByteArray::fromHex("524946461404000050414C20646174610804000000030001");
     for (int i = 0; i < 256; ++i)
         expected.append(char(i)).append(char(i)).append(char(i)).append('\0');
-    QCOMPARE(fileBytes(path("one.pal")), expected);
+    QCOMPARE(kit::readTestFile(path("one.pal")), expected);
     QCOMPARE(w->Palette1Name->text(), QStringLiteral("one.pal"));
 
     dialogs_->answerFile(path("two.pal"));
     QTest::mouseClick(w->SavePal2, Qt::LeftButton);
-    const QByteArray two = fileBytes(path("two.pal"));
+    const QByteArray two = kit::readTestFile(path("two.pal"));
     QCOMPARE(two.size(), 1048);
     QCOMPARE(two.left(24), expected.left(24));
     QCOMPARE(two.mid(24, 8).toHex(' '), QByteArray("ff ff ff 00 fe fe fe 00"));
     QCOMPARE(two.right(4), QByteArray(4, '\0'));
 
     // A longer file at the path is replaced whole.
-    writeFile(path("long.pal"), QByteArray(5000, 'x'));
+    QVERIFY(kit::writeTestFile(path("long.pal"), QByteArray(5000, 'x')));
     dialogs_->answerFile(path("long.pal"));
     QTest::mouseClick(w->SavePal1, Qt::LeftButton);
-    QCOMPARE(fileBytes(path("long.pal")), expected);
+    QCOMPARE(kit::readTestFile(path("long.pal")), expected);
 
     dialogs_->answerFile(path("one.pal"));
     QTest::mouseClick(w->LoadPal2, Qt::LeftButton);
@@ -521,7 +507,7 @@ void TestTrevaneWindow::coreReadsAndWritesTheSameFiles()
     palfmt::Palette palette;
     for (int i = 0; i < 256; ++i)
         palette[size_t(i)] = palfmt::Rgb{std::uint8_t(255 - i), std::uint8_t(i), 9};
-    QVERIFY(!palfmt::writePaletteFile(path("core.pal"), palette, palfmt::SaveFormat::Riff));
+    QVERIFY(palfmt::writePaletteFile(path("core.pal"), palette, palfmt::SaveFormat::Riff));
     dialogs_->answerFile(path("core.pal"));
     QTest::mouseClick(w->LoadPal2, Qt::LeftButton);
     QVERIFY(dialogs_->messages().isEmpty());
@@ -561,7 +547,7 @@ void TestTrevaneWindow::foreignRiffRefused()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, refused);
-    writeFile(path("foreign.pal"), file);
+    QVERIFY(kit::writeTestFile(path("foreign.pal"), file));
     dialogs_->answerFile(path("foreign.pal"));
     QTest::mouseClick(w->LoadPal1, Qt::LeftButton);
     QCOMPARE(w->Palette1Name->text(), QStringLiteral("foreign.pal"));
@@ -579,7 +565,7 @@ void TestTrevaneWindow::foreignRiffRefused()
 void TestTrevaneWindow::shortFileChangesOnlyWhatItHolds()
 {
     // Ten whole entries and the red and green of an eleventh.
-    writeFile(path("short.pal"), riffPalette().left(24 + 4 * 10 + 2));
+    QVERIFY(kit::writeTestFile(path("short.pal"), riffPalette().left(24 + 4 * 10 + 2)));
     dialogs_->answerFile(path("short.pal"));
     QTest::mouseClick(w->LoadPal2, Qt::LeftButton);
     QVERIFY(dialogs_->messages().isEmpty());
@@ -600,14 +586,14 @@ void TestTrevaneWindow::headerCutShortAfterGoodLoad()
     // The header record lasts between loads; a file that ends inside the
     // header must not pass on what an earlier file left in it.
     QFETCH(QByteArray, file);
-    writeFile(path("good.pal"), riffPalette());
+    QVERIFY(kit::writeTestFile(path("good.pal"), riffPalette()));
     dialogs_->answerFile(path("good.pal"));
     QTest::mouseClick(w->LoadPal1, Qt::LeftButton);
     QVERIFY(dialogs_->messages().isEmpty());
     for (int i = 0; i < 256; ++i)
         w->setSwatchColor(1, i, grey(i));
 
-    writeFile(path("cut.pal"), file);
+    QVERIFY(kit::writeTestFile(path("cut.pal"), file));
     dialogs_->answerFile(path("cut.pal"));
     QTest::mouseClick(w->LoadPal1, Qt::LeftButton);
     expectOnlyMessage(QStringLiteral("Trevane"), QStringLiteral("Not a compatible palette."));
