@@ -2,6 +2,8 @@
 
 #include "SignedNumber.h"
 
+namespace trevane {
+
 namespace {
 
 struct SurfaceRange {
@@ -55,3 +57,5 @@ QString indexReadout(const SurfaceTable &table, int index)
 {
     return kit::signedNumberText(index) + QStringLiteral(": ") + table[index];
 }
+
+} // namespace trevane

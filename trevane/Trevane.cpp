@@ -19,11 +19,13 @@
 #include <cmath>
 
 // The icon lives in this library; a static library needs its resources
-// registered by hand.
+// registered by hand, and the macro has to be used at global scope.
 static void initTrevaneResources()
 {
     Q_INIT_RESOURCE(trevane);
 }
+
+namespace trevane {
 
 namespace {
 
@@ -568,7 +570,7 @@ namespace {
 
 // The main window as the batch hand-over sees it: its panels and the source
 // fields of its copy frame.
-class TrevanePanels final : public trevane::BatchPanels {
+class TrevanePanels final : public batch::BatchPanels {
 public:
     explicit TrevanePanels(Trevane &window) : window_(window) {}
     kit::ColorValue swatchColour(int panel, int index) const override
@@ -592,13 +594,13 @@ private:
 void Trevane::HSLClick()
 {
     TrevanePanels panels(*this);
-    trevane::handOverBatch(this, panels, dialogs_, batch_, trevane::showMultiHSL);
+    batch::handOverBatch(this, panels, dialogs_, batch_, batch::showMultiHSL);
 }
 
 void Trevane::RGB_ButtonClick()
 {
     TrevanePanels panels(*this);
-    trevane::handOverBatch(this, panels, dialogs_, batch_, trevane::showMultiRGB);
+    batch::handOverBatch(this, panels, dialogs_, batch_, batch::showMultiRGB);
 }
 
 // ---- range copy
@@ -857,3 +859,5 @@ void Trevane::pictureMouseMove(int p, Qt::MouseButtons buttons, QPoint position)
     paintView(p, false);
     pic.last = position;
 }
+
+} // namespace trevane

@@ -15,13 +15,16 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class CopyFrameEdit;
-class PictureView;
-class Swatch;
 
 namespace kit {
 class Dialogs;
 }
+
+namespace trevane {
+
+class CopyFrameEdit;
+class PictureView;
+class Swatch;
 
 // The track palette editor's one window: two picture views, two palette
 // panels of 256 swatches, the palette file and batch buttons and the copy
@@ -41,7 +44,7 @@ public:
     [[nodiscard]] bool swatchMarked(int panel, int index) const;
     [[nodiscard]] Swatch *swatch(int panel, int index) const;
     // What the batch buttons last handed to a batch dialog and got back.
-    [[nodiscard]] const trevane::BatchVariables &batchVariables() const { return batch_; }
+    [[nodiscard]] const batch::BatchVariables &batchVariables() const { return batch_; }
 
     // Picture state, per picture 1 or 2.
     [[nodiscard]] float pictureZoom(int picture) const;
@@ -195,5 +198,7 @@ private:
     Picture pic1_;
     Picture pic2_;
     bool pressOnForm_ = false;
-    trevane::BatchVariables batch_; // the batch hand-over, kept until the next one
+    batch::BatchVariables batch_; // the batch hand-over, kept until the next one
 };
+
+} // namespace trevane

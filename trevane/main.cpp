@@ -9,7 +9,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trevane"));
     kit::QtDialogs dialogs;
-    Trevane window(dialogs);
+    trevane::Trevane window(dialogs);
     QApplication::setWindowIcon(window.windowIcon());
     window.showMaximized();
     return QApplication::exec();

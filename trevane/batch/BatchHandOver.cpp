@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace trevane {
+namespace trevane::batch {
 
 namespace {
 const QString errorTitle = QStringLiteral("Error");
@@ -88,4 +88,4 @@ BatchOutcome handOverBatch(QWidget *parent, BatchPanels &panels, kit::Dialogs &d
     return BatchOutcome::Saved;
 }
 
-} // namespace trevane
+} // namespace trevane::batch

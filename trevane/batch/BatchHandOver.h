@@ -14,7 +14,7 @@ namespace kit {
 class Dialogs;
 }
 
-namespace trevane {
+namespace trevane::batch {
 
 // What the hand-over needs of the main window: the swatches of its two panels
 // (panel 1 or 2, index 0-255) and the source fields of its copy frame.
@@ -46,4 +46,4 @@ enum class BatchOutcome {
 BatchOutcome handOverBatch(QWidget *parent, BatchPanels &panels, kit::Dialogs &dialogs,
     BatchVariables &batch, const BatchDialogShow &showDialog);
 
-} // namespace trevane
+} // namespace trevane::batch

@@ -8,7 +8,7 @@ class QPushButton;
 class QSlider;
 class QWidget;
 
-namespace trevane {
+namespace trevane::batch {
 
 // The frame both batch dialogs share: caption, fixed size, no minimise or
 // maximise button, design position.
@@ -35,4 +35,4 @@ struct SaveCancelButtons {
 [[nodiscard]] QLabel *createValueLabel(
     QWidget *parent, const QString &name, const QString &text, int top, const QString &widestText);
 
-} // namespace trevane
+} // namespace trevane::batch

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QSlider>
 
-namespace trevane {
+namespace trevane::batch {
 
 MultiHSL::MultiHSL(BatchVariables &batch, QWidget *parent)
     : QDialog(parent)
@@ -106,4 +106,4 @@ void showMultiHSL(QWidget *parent, BatchVariables &batch)
     dialog.exec();
 }
 
-} // namespace trevane
+} // namespace trevane::batch

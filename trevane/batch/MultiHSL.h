@@ -12,7 +12,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 
-namespace trevane {
+namespace trevane::batch {
 
 // Shifts the hue, saturation and luminance of the handed-over colours by three
 // slider offsets. Save hands all 32 shown colours back and sets BatchSaved to -1;
@@ -52,4 +52,4 @@ private:
 // Shows a fresh MultiHSL modally on the hand-over variables and destroys it.
 void showMultiHSL(QWidget *parent, BatchVariables &batch);
 
-} // namespace trevane
+} // namespace trevane::batch

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace trevane {
+namespace trevane::batch {
 
 MultiRGB::MultiRGB(BatchVariables &batch, QWidget *parent)
     : QDialog(parent)
@@ -160,4 +160,4 @@ void showMultiRGB(QWidget *parent, BatchVariables &batch)
     dialog.exec();
 }
 
-} // namespace trevane
+} // namespace trevane::batch

@@ -13,7 +13,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 
-namespace trevane {
+namespace trevane::batch {
 
 // Shifts the red, green and blue of the handed-over colours, each slider its own
 // channel, by a percentage of the value at opening or by an increment. Save hands
@@ -65,4 +65,4 @@ private:
 // Shows a fresh MultiRGB modally on the hand-over variables and destroys it.
 void showMultiRGB(QWidget *parent, BatchVariables &batch);
 
-} // namespace trevane
+} // namespace trevane::batch

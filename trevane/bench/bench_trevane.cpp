@@ -55,7 +55,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     kit::ScriptedDialogs dialogs;
-    Trevane window(dialogs, dir.path());
+    trevane::Trevane window(dialogs, dir.path());
     window.show();
     QApplication::processEvents();
 

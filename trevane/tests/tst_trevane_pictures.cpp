@@ -19,6 +19,9 @@
 
 using kit::ColorValue;
 using kit::ScriptedDialogs;
+using trevane::Pan;
+using trevane::PictureView;
+using trevane::Trevane;
 
 namespace {
 

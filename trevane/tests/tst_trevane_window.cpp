@@ -22,6 +22,8 @@
 
 using kit::ColorValue;
 using kit::ScriptedDialogs;
+using trevane::CopyFrameEdit;
+using trevane::Trevane;
 
 using GreyMap = QMap<int, int>; // index -> grey level expected there
 

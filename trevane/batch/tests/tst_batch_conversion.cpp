@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-using namespace trevane;
+using namespace trevane::batch;
 
 namespace {
 struct Rgb {

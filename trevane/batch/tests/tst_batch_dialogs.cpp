@@ -9,7 +9,7 @@
 #include <QSlider>
 #include <QTest>
 
-using namespace trevane;
+using namespace trevane::batch;
 
 namespace {
 

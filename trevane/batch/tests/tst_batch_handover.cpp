@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
-using namespace trevane;
+using namespace trevane::batch;
 
 namespace {
 

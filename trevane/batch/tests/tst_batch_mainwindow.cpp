@@ -20,7 +20,9 @@
 #include <memory>
 
 using kit::ColorValue;
-using trevane::BatchFiller;
+using trevane::CopyFrameEdit;
+using trevane::Trevane;
+using trevane::batch::BatchFiller;
 
 namespace {
 
@@ -122,7 +124,8 @@ std::array<ColorValue, 32> TestBatchMainWindow::samples(QDialog *dialog)
     std::array<ColorValue, 32> colours {};
     for (int i = 0; i < 32; ++i)
         colours[i]
-            = dialog->findChild<trevane::SampleBox *>(QStringLiteral("CSamp_%1").arg(i))->color();
+            = dialog->findChild<trevane::batch::SampleBox *>(QStringLiteral("CSamp_%1").arg(i))
+                  ->color();
     return colours;
 }
 
@@ -139,7 +142,7 @@ void TestBatchMainWindow::rgbCutsTheRangeToThirtyTwoAndSaves()
 
     std::array<ColorValue, 32> shown {};
     const bool opened = pressWhileOpen(w->RGB_Button, [&](QDialog *dialog) {
-        QVERIFY(qobject_cast<trevane::MultiRGB *>(dialog));
+        QVERIFY(qobject_cast<trevane::batch::MultiRGB *>(dialog));
         shown = samples(dialog);
         // Red +10 %, then Save.
         QTest::keyClick(dialog->findChild<QSlider *>(QStringLiteral("RedSlide")), Qt::Key_PageUp);
@@ -173,7 +176,7 @@ void TestBatchMainWindow::hslHandsOverThreeWithFillerAndCancels()
     std::array<ColorValue, 32> shown {};
     std::array<ColorValue, 32> moved {};
     const bool opened = pressWhileOpen(w->HSL, [&](QDialog *dialog) {
-        QVERIFY(qobject_cast<trevane::MultiHSL *>(dialog));
+        QVERIFY(qobject_cast<trevane::batch::MultiHSL *>(dialog));
         shown = samples(dialog);
         QTest::keyClick(dialog->findChild<QSlider *>(QStringLiteral("LumSlide")), Qt::Key_PageUp);
         moved = samples(dialog);
@@ -237,7 +240,7 @@ void TestBatchMainWindow::keyboardOnly()
     w->HSL->setFocus();
     bool opened = false;
     QTimer::singleShot(0, this, [&] {
-        auto *dialog = qobject_cast<trevane::MultiHSL *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<trevane::batch::MultiHSL *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         opened = true;
