@@ -27,7 +27,7 @@ struct SaveCancelButtons {
     const QString &accessibleName, int top, int minimum, int maximum);
 
 // A centred label 465 x 240 twips at the given place.
-[[nodiscard]] QLabel *createCentredLabel(
+QLabel *createCentredLabel(
     QWidget *parent, const QString &name, const QString &text, int left, int top);
 
 // A value label beside a slider, widened about its centre when the widest text it

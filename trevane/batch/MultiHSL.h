@@ -9,7 +9,6 @@
 #include <array>
 
 class QLabel;
-class QPushButton;
 class QSlider;
 
 namespace trevane::batch {
@@ -35,18 +34,13 @@ private:
     BatchVariables &batch_;
     HslSamples samples_;
 
-    QPushButton *SaveColors;
-    QPushButton *CancelHSL;
-    std::array<SampleBox *, BatchCapacity> CSamp;
-    QLabel *Label1;
-    QSlider *HueSlide;
-    QLabel *HueSlideValue;
-    QLabel *Label2;
-    QSlider *SatSlide;
-    QLabel *SatSlideValue;
-    QLabel *Label3;
-    QSlider *LumSlide;
-    QLabel *LumSlideValue;
+    std::array<SampleBox *, BatchCapacity> sampleBoxes_;
+    QSlider *hueSlider_;
+    QLabel *hueValue_;
+    QSlider *saturationSlider_;
+    QLabel *saturationValue_;
+    QSlider *luminanceSlider_;
+    QLabel *luminanceValue_;
 };
 
 // Shows a fresh MultiHSL modally on the hand-over variables and destroys it.
