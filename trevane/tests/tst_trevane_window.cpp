@@ -719,6 +719,15 @@ void TestTrevaneWindow::copyRefused_data()
         << QStringList{"1", "0", "255", "2", "10", "20"}
         << "The copy of 256 entries from index 10 would end at index 265, outside 0 to 255. "
            "Nothing was copied.";
+    // One entry past either end of the panel: a run ending at 256 or -1.
+    QTest::newRow("destination run ending at 256")
+        << QStringList { "1", "0", "5", "2", "251", "255" }
+        << "The copy of 6 entries from index 251 would end at index 256, outside 0 to 255. "
+           "Nothing was copied.";
+    QTest::newRow("destination run ending at -1")
+        << QStringList { "1", "10", "15", "1", "4", "0" }
+        << "The copy of 6 entries from index 4 would end at index -1, outside 0 to 255. "
+           "Nothing was copied.";
     QTest::newRow("destination run below 0")
         << QStringList{"1", "0", "5", "2", "3", "0"}
         << "The copy of 6 entries from index 3 would end at index -2, outside 0 to 255. "
