@@ -641,9 +641,9 @@ public:
     {
         window_.sideNumbered(panel).setColor(index, colour);
     }
-    QString copyPal1Text() const override { return window_.sourcePanelBox_->text(); }
-    QString copyPal1FromText() const override { return window_.sourceFirstBox_->text(); }
-    QString copyPal1ToText() const override { return window_.sourceLastBox_->text(); }
+    QString sourcePanelText() const override { return window_.sourcePanelBox_->text(); }
+    QString sourceFirstText() const override { return window_.sourceFirstBox_->text(); }
+    QString sourceLastText() const override { return window_.sourceLastBox_->text(); }
 
 private:
     Trevane &window_;
