@@ -44,7 +44,7 @@ constexpr SurfaceRange surfaceRanges[] = {
 
 } // namespace
 
-SurfaceTable makeSurfaceDesc()
+SurfaceTable makeSurfaceTable()
 {
     SurfaceTable table;
     for (const SurfaceRange &range : surfaceRanges)

@@ -11,7 +11,7 @@ namespace trevane {
 using SurfaceTable = std::array<QString, 256>;
 
 // The table, filled range by range in ascending order.
-[[nodiscard]] SurfaceTable makeSurfaceDesc();
+[[nodiscard]] SurfaceTable makeSurfaceTable();
 
 // The readout of an index: the index with a blank in its sign place, ": ",
 // then the index's surface text (" 5: 0-29 tarmac,...").

@@ -324,7 +324,7 @@ void Trevane::FormLoad()
             side.setColor(i, kit::makeColor(level, level, level));
         }
     }
-    surfaceTable_ = makeSurfaceDesc();
+    surfaceTable_ = makeSurfaceTable();
 }
 
 // ---- the sides
