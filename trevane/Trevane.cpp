@@ -48,30 +48,13 @@ struct SideLayout {
     int fileNameLeft;
 };
 
-constexpr std::array<SideLayout, 2> sideLayouts { {
-    { .pictureLeft = 360,
-        .pictureButtonsLeft = 5280,
-        .zoomInLeft = 5280,
-        .zoomOutLeft = 5580,
-        .pictureCaptionName = "Label1",
-        .readoutsLeft = 360,
-        .panelLeft = 360,
-        .panelCaptionName = "Label2",
-        .panelCaptionLeft = 4320,
-        .fileButtonsLeft = 4440,
-        .fileNameLeft = 300 },
-    { .pictureLeft = 6720,
-        .pictureButtonsLeft = 6000,
-        .zoomInLeft = 6120,
-        .zoomOutLeft = 6420,
-        .pictureCaptionName = "Label3",
-        .readoutsLeft = 6300,
-        .panelLeft = 7800,
-        .panelCaptionName = "Label8",
-        .panelCaptionLeft = 6780,
-        .fileButtonsLeft = 6900,
-        .fileNameLeft = 7740 },
-} };
+// clang-format off
+constexpr std::array<SideLayout, 2> sideLayouts{{
+    // picture  buttons  +     -     caption   readouts  panel  caption   at    files  file name
+    {360,       5280,    5280, 5580, "Label1", 360,      360,   "Label2", 4320, 4440,  300},
+    {6720,      6000,    6120, 6420, "Label3", 6300,     7800,  "Label8", 6780, 6900,  7740},
+}};
+// clang-format on
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int left, int top,
     int width, int height, bool bordered, bool centred)
