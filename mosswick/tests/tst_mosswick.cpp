@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using kit::ColorValue;
 using kit::ScriptedDialogs;
@@ -106,6 +108,19 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The save format that each option button stands for.
+std::optional<palfmt::SaveFormat> formatOf(const QString &option)
+{
+    static const QHash<QString, palfmt::SaveFormat> formats {
+        { QStringLiteral("JASC"), palfmt::SaveFormat::Jasc },
+        { QStringLiteral("MS"), palfmt::SaveFormat::Riff },
+        { QStringLiteral("SC"), palfmt::SaveFormat::Animation },
+        { QStringLiteral("SC2"), palfmt::SaveFormat::Tileset },
+    };
+    const auto found = formats.constFind(option);
+    return found == formats.constEnd() ? std::nullopt : std::optional(*found);
 }
 
 } // namespace
@@ -343,7 +358,7 @@ void TestMosswick::startState()
 {
     QCOMPARE(readout(), QStringList(5, QString()));
     QCOMPARE(grid(), greyRamp());
-    QCOMPARE(window->saveFormat(), QString());
+    QVERIFY(!window->saveFormat());
     for (const char *name : {"JASC", "MS", "SC", "SC2"})
         QVERIFY(!control<QRadioButton>(QLatin1String(name))->isChecked());
     QCOMPARE(window->selectionLocked(), qint16(0));
@@ -606,7 +621,7 @@ void TestMosswick::loadEachKind()
     QVERIFY(writeFile(path, bytes));
     load(path);
     QCOMPARE(grid(), testPalette());
-    QCOMPARE(window->saveFormat(), format);
+    QCOMPARE(window->saveFormat(), formatOf(format));
     QVERIFY(control<QRadioButton>(format)->isChecked());
     for (const char *other : {"JASC", "MS", "SC", "SC2"})
         if (format != QLatin1String(other))
@@ -672,7 +687,7 @@ void TestMosswick::loadFailuresAreSilent()
     press(QStringLiteral("cmdLoad"));
     QCOMPARE(grid(), greyRamp());
     QVERIFY(control<QRadioButton>(QStringLiteral("SC2"))->isChecked());
-    QCOMPARE(window->saveFormat(), QStringLiteral("SC2"));
+    QCOMPARE(window->saveFormat(), std::optional(palfmt::SaveFormat::Tileset));
     QCOMPARE(window->selectedIndex(), qint16(12));
     QCOMPARE(dialogs->shown.size(), 1); // the open dialog and nothing else
 }
@@ -710,7 +725,7 @@ void TestMosswick::saveEachFormat()
     dialogs->answerColor(palfmt::GetColor(10, 0, 255));
     doubleClick(1);
     QTest::mouseClick(control<QRadioButton>(option), Qt::LeftButton, {}, QPoint(6, 6));
-    QCOMPARE(window->saveFormat(), option);
+    QCOMPARE(window->saveFormat(), formatOf(option));
     const QString path = dir->filePath(QStringLiteral("out.pal"));
     dialogs->answerFile(path);
     press(QStringLiteral("cmdSaveAs"));
@@ -790,7 +805,7 @@ void TestMosswick::roundTrip()
     window->show();
     load(path);
     QCOMPARE(grid(), testPalette());
-    QCOMPARE(window->saveFormat(), option);
+    QCOMPARE(window->saveFormat(), formatOf(option));
 }
 
 void TestMosswick::failedSaveIsReported_data()
@@ -851,8 +866,7 @@ void TestMosswick::failedSaveIsReported()
 void TestMosswick::aboutBox()
 {
     press(QStringLiteral("Command1"));
-    mosswick::frmAbout *about = window->aboutBox();
-    QVERIFY(about);
+    auto *about = control<mosswick::frmAbout>(QStringLiteral("frmAbout"));
     QTRY_VERIFY(about->isVisible());
     QVERIFY(!about->isModal());
     QCOMPARE(about->windowTitle(), QStringLiteral("About Mosswick"));
@@ -874,13 +888,13 @@ void TestMosswick::aboutBox()
 
     // One box: pressing About again shows the same one.
     press(QStringLiteral("Command1"));
-    QCOMPARE(window->aboutBox(), about);
+    QCOMPARE(control<mosswick::frmAbout>(QStringLiteral("frmAbout")), about);
     QCOMPARE(window->findChildren<mosswick::frmAbout *>().size(), 1);
 
     QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(!about->isVisible());
     press(QStringLiteral("Command1"));
-    QCOMPARE(window->aboutBox(), about);
+    QCOMPARE(control<mosswick::frmAbout>(QStringLiteral("frmAbout")), about);
     QTRY_VERIFY(about->isVisible());
     QTest::keyClick(about, Qt::Key_Escape);
     QVERIFY(!about->isVisible());
