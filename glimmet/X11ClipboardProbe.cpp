@@ -1,10 +1,11 @@
 #include "X11ClipboardProbe.h"
 
+#include "XcbAtom.h"
+
 #include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <poll.h>
 #include <unordered_map>
 #include <vector>
@@ -14,15 +15,6 @@ namespace glimmet {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
 
 } // namespace
 
@@ -86,9 +78,9 @@ X11ClipboardProbe::X11ClipboardProbe(QSet<QByteArray> imageFormats, std::functio
     connection->window = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, connection->window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    connection->clipboard = internAtom(c, "CLIPBOARD");
-    connection->targets = internAtom(c, "TARGETS");
-    connection->property = internAtom(c, "GLIMMET_TARGETS");
+    connection->clipboard = kit::internAtom(c, "CLIPBOARD");
+    connection->targets = kit::internAtom(c, "TARGETS");
+    connection->property = kit::internAtom(c, "GLIMMET_TARGETS");
     if (connection->clipboard == XCB_ATOM_NONE || connection->targets == XCB_ATOM_NONE
         || connection->property == XCB_ATOM_NONE)
         return;
