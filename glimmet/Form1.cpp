@@ -24,10 +24,17 @@ void widenToText(QLabel &label)
 
 Form1::Form1(CaptureSystem &system, kit::Dialogs &dialogs, const QString &folder, QWidget *parent)
     : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      Label1(this), Image1(this), Command1(this), Command2(this), Label2(this), Label3(this),
-      dialogs_(dialogs), capture_(system, folder)
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , Label1(this)
+    , Image1(this)
+    , Command1(this)
+    , Command2(this)
+    , Label2(this)
+    , Label3(this)
+    , Timer1(this)
+    , dialogs_(dialogs)
+    , capture_(system, folder)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Glimmet"));

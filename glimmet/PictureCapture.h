@@ -39,7 +39,7 @@ public:
     Outcome step();
 
     // The number from which the next search for a free name starts.
-    qint16 NextFileNumber = 0;
+    [[nodiscard]] qint16 nextFileNumber() const { return NextFileNumber; }
 
 private:
     [[nodiscard]] QString pathOf(const QString &fileName) const;
@@ -48,6 +48,7 @@ private:
 
     CaptureSystem &system_;
     QString folder_;
+    qint16 NextFileNumber = 0;
     // The picture the clipboard was emptied of last, and when.
     QImage emptiedPicture_;
     qint64 emptiedAtMs_ = 0;

@@ -9,13 +9,14 @@
 #include "TestPictures.h"
 #include "Twips.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QApplication>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -23,8 +24,6 @@
 
 using namespace glimmet;
 using Kind = PictureCapture::Outcome::Kind;
-
-using namespace glimmet::testing;
 
 namespace {
 
@@ -60,6 +59,15 @@ QStringList seriesIn(const QDir &dir)
                          QDir::Name);
 }
 
+// A control of a window by its name; the test stops when there is none.
+template <typename T> T &child(const QObject &window, const char *name)
+{
+    T *found = window.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no %s in %s", name, qPrintable(window.objectName()));
+    return *found;
+}
+
 quint32 le32(const QByteArray &bytes, int offset)
 {
     return quint32(quint8(bytes[offset])) | quint32(quint8(bytes[offset + 1])) << 8
@@ -85,12 +93,11 @@ private slots:
     void failedBitmapLeavesNoFile();
 
     void picturesGoToTheNextFreeNames();
-    void seriesFromEarlierRunIsSkipped();
+    void seriesAndCounter_data();
+    void seriesAndCounter();
     void textIsLeftAlone();
     void pictureFromBeforeTheStartIsNotSaved();
     void samePictureCopiedTwiceGivesTwoFiles();
-    void counterWrapsAfter999();
-    void lowerFreedNameWaitsForTheWrap();
     void failedWriteKeepsThePicture_data();
     void failedWriteKeepsThePicture();
     void fullSeriesAboveCounterNeverOverwrites();
@@ -318,21 +325,54 @@ void TestGlimmet::picturesGoToTheNextFreeNames()
         QVERIFY(system.image().isNull()); // emptied once saved
         QCOMPARE(capture.step().kind, Kind::Nothing);
     }
-    QCOMPARE(capture.NextFileNumber, qint16(3));
+    QCOMPARE(capture.nextFileNumber(), qint16(3));
     QCOMPARE(seriesIn(dir.path()).size(), 3);
 }
 
-void TestGlimmet::seriesFromEarlierRunIsSkipped()
+void TestGlimmet::seriesAndCounter_data()
 {
+    // glimm000.bmp up to seriesLast exist; a picture is copied, then the
+    // file "removed" is deleted and a second picture is copied.
+    QTest::addColumn<int>("seriesLast");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<int>("counterAfterFirst");
+    QTest::addColumn<int>("removed"); // -1: none
+    QTest::addColumn<QString>("secondName");
+    QTest::addColumn<int>("counterAfterSecond");
+    QTest::newRow("series from an earlier run is skipped")
+        << 4 << "glimm005.bmp" << 6 << -1 << "glimm006.bmp" << 7;
+    QTest::newRow("counter wraps after 999, then the lowest free name")
+        << 998 << "glimm999.bmp" << 0 << 10 << "glimm010.bmp" << 11;
+    QTest::newRow("a lower freed name waits for the wrap")
+        << 9 << "glimm010.bmp" << 11 << 3 << "glimm011.bmp" << 12;
+}
+
+void TestGlimmet::seriesAndCounter()
+{
+    QFETCH(int, seriesLast);
+    QFETCH(QString, firstName);
+    QFETCH(int, counterAfterFirst);
+    QFETCH(int, removed);
+    QFETCH(QString, secondName);
+    QFETCH(int, counterAfterSecond);
     QTemporaryDir dir;
-    makeSeries(dir.path(), 0, 4);
+    makeSeries(dir.path(), 0, seriesLast);
     ScriptedCaptureSystem system;
     PictureCapture capture(system, dir.path());
     capture.start();
     system.putImage(picture(8, 8, 0));
-    QCOMPARE(capture.step().fileName, QStringLiteral("glimm005.bmp"));
-    QCOMPARE(capture.NextFileNumber, qint16(6));
-    QCOMPARE(readFile(dir.filePath("glimm004.bmp")), QByteArray("glimm004.bmp"));
+    QCOMPARE(capture.step().fileName, firstName);
+    QCOMPARE(capture.nextFileNumber(), qint16(counterAfterFirst));
+    if (removed >= 0)
+        QVERIFY(QFile::remove(dir.filePath(fileNameFor(removed))));
+    system.now += 5000;
+    system.putImage(picture(8, 8, 1));
+    QCOMPARE(capture.step().fileName, secondName);
+    QCOMPARE(capture.nextFileNumber(), qint16(counterAfterSecond));
+    // The files of the earlier run are as they were.
+    for (int n : { 0, seriesLast })
+        if (n != removed)
+            QCOMPARE(readFile(dir.filePath(fileNameFor(n))), fileNameFor(n).toLatin1());
 }
 
 void TestGlimmet::textIsLeftAlone()
@@ -377,39 +417,6 @@ void TestGlimmet::samePictureCopiedTwiceGivesTwoFiles()
     system.putImage(copied);
     QCOMPARE(capture.step().fileName, QStringLiteral("glimm001.bmp"));
     QVERIFY(samePixels(QImage(dir.filePath("glimm001.bmp")), copied));
-}
-
-void TestGlimmet::counterWrapsAfter999()
-{
-    QTemporaryDir dir;
-    makeSeries(dir.path(), 0, 998);
-    ScriptedCaptureSystem system;
-    PictureCapture capture(system, dir.path());
-    capture.start();
-    system.putImage(picture(8, 8, 0));
-    QCOMPARE(capture.step().fileName, QStringLiteral("glimm999.bmp"));
-    QCOMPARE(capture.NextFileNumber, qint16(0));
-    QVERIFY(QFile::remove(dir.filePath("glimm010.bmp")));
-    system.now += 5000;
-    system.putImage(picture(8, 8, 1));
-    QCOMPARE(capture.step().fileName, QStringLiteral("glimm010.bmp"));
-    QCOMPARE(capture.NextFileNumber, qint16(11));
-}
-
-void TestGlimmet::lowerFreedNameWaitsForTheWrap()
-{
-    QTemporaryDir dir;
-    makeSeries(dir.path(), 0, 9);
-    ScriptedCaptureSystem system;
-    PictureCapture capture(system, dir.path());
-    capture.start();
-    system.putImage(picture(8, 8, 0));
-    QCOMPARE(capture.step().fileName, QStringLiteral("glimm010.bmp"));
-    QCOMPARE(capture.NextFileNumber, qint16(11));
-    QVERIFY(QFile::remove(dir.filePath("glimm003.bmp")));
-    system.now += 5000;
-    system.putImage(picture(8, 8, 1));
-    QCOMPARE(capture.step().fileName, QStringLiteral("glimm011.bmp"));
 }
 
 void TestGlimmet::failedWriteKeepsThePicture_data()
@@ -458,23 +465,29 @@ void TestGlimmet::failedWriteKeepsThePicture()
 void TestGlimmet::fullSeriesAboveCounterNeverOverwrites()
 {
     QTemporaryDir dir;
-    makeSeries(dir.path(), 0, 999);
-    QVERIFY(QFile::remove(dir.filePath("glimm002.bmp")));
+    // The counter stands at 5 after glimm004.bmp; then every name from 5 up
+    // is taken and glimm002.bmp is free.
+    makeSeries(dir.path(), 0, 3);
     ScriptedCaptureSystem system;
     PictureCapture capture(system, dir.path());
     capture.start();
-    capture.NextFileNumber = 5;
+    system.putImage(picture(8, 8, 1));
+    QCOMPARE(capture.step().fileName, QStringLiteral("glimm004.bmp"));
+    QCOMPARE(capture.nextFileNumber(), qint16(5));
+    makeSeries(dir.path(), 5, 999);
+    QVERIFY(QFile::remove(dir.filePath("glimm002.bmp")));
+    system.now += 5000;
     const QImage copied = picture(8, 8, 0);
     system.putImage(copied);
     QCOMPARE(capture.step().kind, Kind::NoFreeName);
-    QCOMPARE(capture.NextFileNumber, qint16(0));
+    QCOMPARE(capture.nextFileNumber(), qint16(0));
     QVERIFY(samePixels(system.image(), copied));
     QCOMPARE(readFile(dir.filePath("glimm999.bmp")), QByteArray("glimm999.bmp"));
     // The next tick searches from 0 and finds the gap.
     system.now += 100;
     QCOMPARE(capture.step().fileName, QStringLiteral("glimm002.bmp"));
     QVERIFY(samePixels(QImage(dir.filePath("glimm002.bmp")), copied));
-    QCOMPARE(capture.NextFileNumber, qint16(3));
+    QCOMPARE(capture.nextFileNumber(), qint16(3));
 }
 
 void TestGlimmet::allNamesTakenKeepsThePicture()
@@ -509,7 +522,7 @@ void TestGlimmet::fileMadeBehindTheExistenceTestIsKept()
     QCOMPARE(capture.step().fileName, QStringLiteral("glimm002.bmp"));
     QCOMPARE(readFile(dir.filePath("glimm000.bmp")), QByteArray("glimm000.bmp"));
     QVERIFY(!QFileInfo::exists(dir.filePath("elsewhere")));
-    QCOMPARE(capture.NextFileNumber, qint16(3));
+    QCOMPARE(capture.nextFileNumber(), qint16(3));
 }
 
 void TestGlimmet::clipboardManagerRefill_data()
@@ -564,27 +577,27 @@ void TestGlimmet::mainWindowLayout()
     QCOMPARE(form.size(), QSize(312, 200));
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
     const struct {
-        QWidget *control;
         const char *name;
         QString text;
         QRect twips;
     } table[] = {
-        {&form.Label1, "Label1", "Picture saved recently:", {240, 120, 4095, 255}},
-        {&form.Image1, "Image1", "", {240, 480, 2295, 1815}},
-        {&form.Command1, "Command1", "&Info", {2760, 600, 1575, 495}},
-        {&form.Command2, "Command2", "&Close", {2760, 1560, 1575, 495}},
-        {&form.Label2, "Label2", "File name:", {240, 2520, 855, 255}},
-        {&form.Label3, "Label3", "", {1200, 2520, 2415, 255}},
+        { "Label1", "Picture saved recently:", { 240, 120, 4095, 255 } },
+        { "Image1", "", { 240, 480, 2295, 1815 } },
+        { "Command1", "&Info", { 2760, 600, 1575, 495 } },
+        { "Command2", "&Close", { 2760, 1560, 1575, 495 } },
+        { "Label2", "File name:", { 240, 2520, 855, 255 } },
+        { "Label3", "", { 1200, 2520, 2415, 255 } },
     };
     for (const auto &row : table) {
-        QCOMPARE(row.control->objectName(), QString::fromLatin1(row.name));
+        QWidget *control = &child<QWidget>(form, row.name);
+        QCOMPARE(control->parentWidget(), &form);
         const QRect expected
             = kit::twipsRect(row.twips.x(), row.twips.y(), row.twips.width(), row.twips.height());
-        const QRect actual = row.control->geometry();
+        const QRect actual = control->geometry();
         QCOMPARE(actual.topLeft(), expected.topLeft());
         QCOMPARE(actual.height(), expected.height());
-        const auto *label = qobject_cast<QLabel *>(row.control);
-        const auto *button = qobject_cast<QPushButton *>(row.control);
+        const auto *label = qobject_cast<QLabel *>(control);
+        const auto *button = qobject_cast<QPushButton *>(control);
         QCOMPARE(label ? label->text() : button->text(), row.text);
         // Only a label whose text would be cut off is wider than its box.
         if (label && !row.text.isEmpty())
@@ -592,10 +605,10 @@ void TestGlimmet::mainWindowLayout()
         else
             QCOMPARE(actual.width(), expected.width());
     }
-    QVERIFY(form.Image1.hasScaledContents());
-    QVERIFY(!form.Image1.accessibleName().isEmpty());
-    QCOMPARE(form.Timer1.interval(), 100);
-    QVERIFY(form.Timer1.isActive());
+    QVERIFY(child<QLabel>(form, "Image1").hasScaledContents());
+    QVERIFY(!child<QLabel>(form, "Image1").accessibleName().isEmpty());
+    QCOMPARE(child<QTimer>(form, "Timer1").interval(), 100);
+    QVERIFY(child<QTimer>(form, "Timer1").isActive());
 }
 
 void TestGlimmet::windowShowsTheSavedPicture()
@@ -608,15 +621,15 @@ void TestGlimmet::windowShowsTheSavedPicture()
     QVERIFY(system.image().isNull());
     const QImage copied = picture(40, 30, 0);
     system.putImage(copied);
-    QTRY_COMPARE(form.Label3.text(), QStringLiteral("glimm000.bmp")); // by Timer1
-    QVERIFY(samePixels(form.Image1.pixmap().toImage(), copied));
+    QTRY_COMPARE(child<QLabel>(form, "Label3").text(), QStringLiteral("glimm000.bmp")); // Timer1
+    QVERIFY(samePixels(child<QLabel>(form, "Image1").pixmap().toImage(), copied));
     QVERIFY(samePixels(QImage(dir.filePath("glimm000.bmp")), copied));
     // A change of the clipboard starts a step without waiting for the tick.
-    form.Timer1.stop();
+    child<QTimer>(form, "Timer1").stop();
     system.now += 5000;
     system.putImage(picture(10, 10, 1));
     emit system.clipboardChanged();
-    QCOMPARE(form.Label3.text(), QStringLiteral("glimm001.bmp"));
+    QCOMPARE(child<QLabel>(form, "Label3").text(), QStringLiteral("glimm001.bmp"));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -628,8 +641,9 @@ void TestGlimmet::windowSaysWhenAllNamesAreTaken()
     kit::ScriptedDialogs dialogs;
     Form1 form(system, dialogs, dir.path());
     system.putImage(picture(8, 8, 0));
-    QTRY_COMPARE(form.Label3.text(), Form1::AllNamesTakenText);
-    QVERIFY(form.Label3.sizeHint().width() <= form.Label3.width());
+    const QLabel &label3 = child<QLabel>(form, "Label3");
+    QTRY_COMPARE(label3.text(), Form1::AllNamesTakenText);
+    QVERIFY(label3.sizeHint().width() <= label3.width());
     QVERIFY(!system.image().isNull());
     QVERIFY(!form.hasEnded());
 }
@@ -654,10 +668,10 @@ void TestGlimmet::failedWriteIsShownAndEnds()
     QVERIFY2(message.text.contains("glimm000.bmp"), qPrintable(message.text));
     QVERIFY2(message.text.contains(QString::fromLocal8Bit(strerror(ENOENT))),
              qPrintable(message.text));
-    QVERIFY(!form.Timer1.isActive());
+    QVERIFY(!child<QTimer>(form, "Timer1").isActive());
     QVERIFY(!form.isVisible());
     QVERIFY(samePixels(system.image(), copied));
-    QVERIFY(form.Label3.text().isEmpty());
+    QVERIFY(child<QLabel>(form, "Label3").text().isEmpty());
 }
 
 void TestGlimmet::infoBoxIsTheSameBoxEachTime()
@@ -667,28 +681,29 @@ void TestGlimmet::infoBoxIsTheSameBoxEachTime()
     QTemporaryDir dir;
     Form1 form(system, dialogs, dir.path());
     form.show();
-    QVERIFY(!form.infoBox());
+    QVERIFY(!form.findChild<Dialog *>());
     QList<Dialog *> seen;
     for (int showing = 0; showing < 2; ++showing) {
         QTimer::singleShot(0, &form, [&] {
-            Dialog *box = form.infoBox();
+            Dialog *box = qobject_cast<Dialog *>(QApplication::activeModalWidget());
             QVERIFY(box && box->isVisible());
-            QCOMPARE(QApplication::activeModalWidget(), box);
+            QCOMPARE(box->objectName(), QStringLiteral("Dialog"));
             seen << box;
-            QTest::mouseClick(&box->OKButton, Qt::LeftButton);
+            QTest::mouseClick(&child<QPushButton>(*box, "OKButton"), Qt::LeftButton);
         });
-        QTest::mouseClick(&form.Command1, Qt::LeftButton);
-        QVERIFY(!form.infoBox()->isVisible());
+        QTest::mouseClick(&child<QPushButton>(form, "Command1"), Qt::LeftButton);
+        QVERIFY(!child<Dialog>(form, "Dialog").isVisible());
     }
     QCOMPARE(seen.size(), 2);
     QCOMPARE(seen[0], seen[1]);
-    Dialog *box = form.infoBox();
-    QCOMPARE(box->windowTitle(), QStringLiteral("Info about Glimmet"));
-    QCOMPARE(box->size(), kit::twipsSize(4875, 2910));
-    QCOMPARE(box->Label1.text(), QStringLiteral("Glimmet 1.1"));
-    QCOMPARE(box->OKButton.geometry(), kit::twipsRect(1800, 2400, 1215, 375));
-    for (QLabel *label : {&box->Label2, &box->Label3, &box->Label4, &box->Label5})
-        QVERIFY(!label->text().isEmpty());
+    QCOMPARE(form.findChildren<Dialog *>().size(), 1);
+    const Dialog &box = child<Dialog>(form, "Dialog");
+    QCOMPARE(box.windowTitle(), QStringLiteral("Info about Glimmet"));
+    QCOMPARE(box.size(), kit::twipsSize(4875, 2910));
+    QCOMPARE(child<QLabel>(box, "Label1").text(), QStringLiteral("Glimmet 1.1"));
+    QCOMPARE(child<QPushButton>(box, "OKButton").geometry(), kit::twipsRect(1800, 2400, 1215, 375));
+    for (const char *name : { "Label2", "Label3", "Label4", "Label5" })
+        QVERIFY(!child<QLabel>(box, name).text().isEmpty());
     QVERIFY(!form.hasEnded());
 }
 
@@ -709,12 +724,12 @@ void TestGlimmet::closeEndsTheProgram()
     QSignalSpy ended(&form, &Form1::programEnded);
     form.show();
     if (byButton)
-        QTest::mouseClick(&form.Command2, Qt::LeftButton);
+        QTest::mouseClick(&child<QPushButton>(form, "Command2"), Qt::LeftButton);
     else
         form.close();
     QCOMPARE(ended.size(), 1);
     QCOMPARE(ended.first().first().toInt(), 0);
-    QVERIFY(!form.Timer1.isActive());
+    QVERIFY(!child<QTimer>(form, "Timer1").isActive());
     QVERIFY(!form.isVisible());
     system.putImage(picture(8, 8, 0));
     QTest::qWait(250);

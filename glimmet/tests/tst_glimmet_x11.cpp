@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -16,8 +17,6 @@
 #include <memory>
 
 using namespace glimmet;
-
-using namespace glimmet::testing;
 
 namespace {
 
@@ -84,7 +83,8 @@ void TestGlimmetX11::copiedPictureIsSavedAndTextStays()
     const QString saved = dir.filePath(QStringLiteral("glimm000.bmp"));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(saved), 5000);
     QCOMPARE(QImage(saved).convertToFormat(QImage::Format_RGB32), copied);
-    QCOMPARE(form.Label3.text(), QStringLiteral("glimm000.bmp"));
+    QCOMPARE(
+        form.findChild<QLabel *>(QStringLiteral("Label3"))->text(), QStringLiteral("glimm000.bmp"));
     // Emptying the clipboard took it from xclip, which then ends.
     QTRY_COMPARE_WITH_TIMEOUT(owner->state(), QProcess::NotRunning, 5000);
 
