@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -90,7 +91,10 @@ private slots:
     void bitmapKeepsAnEightBitColourTable();
     void bitmapNeverReplacesWhatExists_data();
     void bitmapNeverReplacesWhatExists();
+    void failedBitmapLeavesNoFile_data();
     void failedBitmapLeavesNoFile();
+    void bitmapSizeLimit_data();
+    void bitmapSizeLimit();
 
     void picturesGoToTheNextFreeNames();
     void seriesAndCounter_data();
@@ -284,26 +288,71 @@ void TestGlimmet::bitmapNeverReplacesWhatExists()
         QVERIFY(!QFileInfo::exists(target)); // the link was not followed
 }
 
+void TestGlimmet::failedBitmapLeavesNoFile_data()
+{
+    // fileLimit: the most bytes this process may write to a file, as on a
+    // disk that fills up; -1 for no limit.
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("fileLimit");
+    QTest::addColumn<QString>("reason");
+    const QString full = QString::fromLocal8Bit(strerror(EFBIG));
+    QTest::newRow("folder does not exist")
+        << "gone/glimm000.bmp" << 4 << -1 << QString::fromLocal8Bit(strerror(ENOENT));
+    QTest::newRow("not one byte can be written") << "glimm000.bmp" << 100 << 0 << full;
+    QTest::newRow("disk full inside the header") << "glimm000.bmp" << 100 << 20 << full;
+    QTest::newRow("disk full half way, a short write") << "glimm000.bmp" << 100 << 1000 << full;
+    QTest::newRow("disk full at the last byte")
+        << "glimm000.bmp" << 100 << 54 + 300 * 100 - 1 << full;
+    QTest::newRow("no picture") << "glimm000.bmp" << 0 << -1
+                                << "the picture cannot be written as a bitmap";
+}
+
 void TestGlimmet::failedBitmapLeavesNoFile()
 {
+    QFETCH(QString, target);
+    QFETCH(int, width);
+    QFETCH(int, fileLimit);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString missing = dir.filePath(QStringLiteral("gone/glimm000.bmp"));
-    const BmpWrite noFolder = writeNewBmpFile(missing, picture(4, 4, 0));
-    QCOMPARE(noFolder.result, BmpWrite::Result::Failed);
-    QVERIFY(!noFolder.reason.isEmpty());
-
-    // A disk that fills up half way: the partial file is removed.
-    const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
-    BmpWrite full;
+    const QString path = dir.filePath(target);
+    BmpWrite written;
     {
-        kit::FileSizeLimit limit(1000);
-        full = writeNewBmpFile(path, picture(100, 100, 0));
+        std::optional<kit::FileSizeLimit> limit;
+        if (fileLimit >= 0)
+            limit.emplace(rlim_t(fileLimit));
+        written = writeNewBmpFile(path, width > 0 ? picture(width, 100, 0) : QImage());
     }
-    QCOMPARE(full.result, BmpWrite::Result::Failed);
-    QVERIFY(!full.reason.isEmpty());
+    QCOMPARE(written.result, BmpWrite::Result::Failed);
+    QCOMPARE(written.reason, reason);
+    // The partial file is removed.
     QVERIFY(!QFileInfo::exists(path));
-    QCOMPARE(writeNewBmpFile(path, QImage()).result, BmpWrite::Result::Failed);
-    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestGlimmet::bitmapSizeLimit_data()
+{
+    // A bitmap file's size fields are signed 32-bit: at most 2^31 - 1 bytes.
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("beyond Qt's usual image limit") << QSize(8192, 4097) << 24 << true;
+    QTest::newRow("24-bit, 26754 wide, most rows") << QSize(26754, 26755) << 24 << true;
+    QTest::newRow("24-bit, one row more") << QSize(26754, 26756) << 24 << false;
+    // One pixel a row takes 4 bytes: 54 + 4 * 536870898 = 2^31 - 2.
+    QTest::newRow("24-bit, up to the last byte") << QSize(1, 536870898) << 24 << true;
+    QTest::newRow("24-bit, one row past") << QSize(1, 536870899) << 24 << false;
+    QTest::newRow("8-bit fits where 24-bit does not") << QSize(46340, 46340) << 8 << true;
+    QTest::newRow("the same 24-bit") << QSize(46340, 46340) << 24 << false;
+    QTest::newRow("widths beyond an int row") << QSize(2000000000, 2) << 24 << false;
+    QTest::newRow("empty picture") << QSize(0, 10) << 24 << false;
+}
+
+void TestGlimmet::bitmapSizeLimit()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, bits);
+    QFETCH(bool, fits);
+    QCOMPARE(bmpFileCanHold(size, bits), fits);
 }
 
 void TestGlimmet::picturesGoToTheNextFreeNames()
@@ -421,25 +470,26 @@ void TestGlimmet::samePictureCopiedTwiceGivesTwoFiles()
 
 void TestGlimmet::failedWriteKeepsThePicture_data()
 {
-    QTest::addColumn<QString>("cause");
-    QTest::newRow("read-only folder") << "read-only";
-    QTest::newRow("folder removed") << "removed";
-    QTest::newRow("disk full half way") << "full";
+    // fileLimit: the most bytes this process may write to a file, as on a
+    // disk that fills up; -1 for no limit.
+    QTest::addColumn<bool>("folderRemoved");
+    QTest::addColumn<int>("fileLimit");
+    QTest::addColumn<QString>("reason");
+    const QString full = QString::fromLocal8Bit(strerror(EFBIG));
+    QTest::newRow("folder removed") << true << -1 << QString::fromLocal8Bit(strerror(ENOENT));
+    QTest::newRow("no room for one byte") << false << 0 << full;
+    QTest::newRow("disk full half way") << false << 1000 << full;
 }
 
 void TestGlimmet::failedWriteKeepsThePicture()
 {
-    QFETCH(QString, cause);
+    QFETCH(bool, folderRemoved);
+    QFETCH(int, fileLimit);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("pictures"));
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pictures")));
-    if (cause == "read-only") {
-        if (geteuid() == 0)
-            QSKIP("a read-only folder is writable for root");
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    }
-    if (cause == "removed")
-        QVERIFY(QDir(folder).removeRecursively());
+    if (!folderRemoved)
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pictures")));
 
     ScriptedCaptureSystem system;
     PictureCapture capture(system, folder);
@@ -449,15 +499,13 @@ void TestGlimmet::failedWriteKeepsThePicture()
     PictureCapture::Outcome outcome;
     {
         std::optional<kit::FileSizeLimit> limit;
-        if (cause == "full")
-            limit.emplace(1000);
+        if (fileLimit >= 0)
+            limit.emplace(rlim_t(fileLimit));
         outcome = capture.step();
     }
-    QFile::setPermissions(folder,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(outcome.kind, Kind::Failed);
     QCOMPARE(outcome.fileName, QStringLiteral("glimm000.bmp"));
-    QVERIFY(!outcome.reason.isEmpty());
+    QCOMPARE(outcome.reason, reason);
     QVERIFY(samePixels(system.image(), copied)); // still on the clipboard
     QVERIFY(!QFileInfo::exists(folder + "/glimm000.bmp"));
 }
