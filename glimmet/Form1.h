@@ -30,6 +30,8 @@ public:
     [[nodiscard]] bool hasEnded() const { return ended_; }
 
     static inline const QString AllNamesTakenText = QStringLiteral("All 1000 names are taken");
+    // What the file name label says of a picture that cannot be taken.
+    [[nodiscard]] static QString notTakenText(const QString &reason);
 
 signals:
     // The program is to end now with this exit code (the windows are closed).
@@ -46,6 +48,7 @@ private:
     void Command2Click();
 
     void runCaptureStep();
+    void showInLabel3(const QString &text);
     void endProgram(int exitCode);
     void shutDown(int exitCode);
 

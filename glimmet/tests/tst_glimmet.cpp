@@ -69,6 +69,43 @@ template <typename T> T &child(const QObject &window, const char *name)
     return *found;
 }
 
+// The start of a PNG file whose header announces a picture of that size:
+// the signature, the header chunk and the start of the pixel data.
+QByteArray pngHeader(quint32 width, quint32 height)
+{
+    const auto be32 = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = char(value >> (24 - 8 * i));
+        return bytes;
+    };
+    const auto chunk = [&](const QByteArray &typeAndData) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char byte : typeAndData) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return be32(quint32(typeAndData.size() - 4)) + typeAndData + be32(~crc);
+    };
+    // 8 bits a component, RGB, no interlace.
+    return QByteArray("\x89PNG\r\n\x1a\n", 8)
+        + chunk("IHDR" + be32(width) + be32(height) + QByteArray("\x08\x02\0\0\0", 5))
+        + chunk("IDAT" + QByteArray(16, '\0'));
+}
+
+// Bytes that are no picture: a fixed pseudo-random sequence.
+QByteArray randomBytes(int count)
+{
+    QByteArray bytes(count, '\0');
+    quint32 state = 12345;
+    for (char &byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 16);
+    }
+    return bytes;
+}
+
 quint32 le32(const QByteArray &bytes, int offset)
 {
     return quint32(quint8(bytes[offset])) | quint32(quint8(bytes[offset + 1])) << 8
@@ -100,10 +137,13 @@ private slots:
     void seriesAndCounter_data();
     void seriesAndCounter();
     void textIsLeftAlone();
+    void pictureFromBeforeTheStartIsNotSaved_data();
     void pictureFromBeforeTheStartIsNotSaved();
     void samePictureCopiedTwiceGivesTwoFiles();
     void failedWriteKeepsThePicture_data();
     void failedWriteKeepsThePicture();
+    void pictureThatCannotBeTaken_data();
+    void pictureThatCannotBeTaken();
     void fullSeriesAboveCounterNeverOverwrites();
     void allNamesTakenKeepsThePicture();
     void fileMadeBehindTheExistenceTestIsKept();
@@ -112,7 +152,8 @@ private slots:
 
     void mainWindowLayout();
     void windowShowsTheSavedPicture();
-    void windowSaysWhenAllNamesAreTaken();
+    void windowSaysWhyNothingWasSaved_data();
+    void windowSaysWhyNothingWasSaved();
     void failedWriteIsShownAndEnds();
     void infoBoxIsTheSameBoxEachTime();
     void closeEndsTheProgram_data();
@@ -438,16 +479,41 @@ void TestGlimmet::textIsLeftAlone()
     QVERIFY(seriesIn(dir.path()).isEmpty());
 }
 
+void TestGlimmet::pictureFromBeforeTheStartIsNotSaved_data()
+{
+    // The picture is still on its way from its owner for pendingAsks asks,
+    // or its owner refuses it; a clipboard manager may put it back once emptied.
+    QTest::addColumn<int>("pendingAsks");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("refill");
+    QTest::newRow("there at once") << 0 << "" << false;
+    QTest::newRow("on its way for a while, put back by a manager") << 3 << "" << true;
+    QTest::newRow("never sent by its owner") << 3 << "never sent by its owner" << false;
+}
+
 void TestGlimmet::pictureFromBeforeTheStartIsNotSaved()
 {
+    QFETCH(int, pendingAsks);
+    QFETCH(QString, refusal);
+    QFETCH(bool, refill);
     QTemporaryDir dir;
     ScriptedCaptureSystem system;
     system.putImage(picture(8, 8, 0));
+    system.pendingAsks = pendingAsks;
+    system.refusal = refusal;
+    system.refillOnClear = refill;
     PictureCapture capture(system, dir.path());
     capture.start();
-    QVERIFY(system.image().isNull());
-    system.now += 100;
-    QCOMPARE(capture.step().kind, Kind::Nothing);
+    // Emptied once it has arrived (or been refused), by the step that sees it.
+    for (int tick = 0; tick < pendingAsks; ++tick, system.now += 100) {
+        QCOMPARE(system.clears, 0);
+        QCOMPARE(capture.step().kind, Kind::Nothing);
+    }
+    QCOMPARE(system.clears, 1);
+    QCOMPARE(system.holdsPicture(), refill);
+    system.refusal.clear();
+    for (int tick = 0; tick < 10; ++tick, system.now += 100)
+        QCOMPARE(capture.step().kind, Kind::Nothing);
     QVERIFY(seriesIn(dir.path()).isEmpty());
 }
 
@@ -508,6 +574,80 @@ void TestGlimmet::failedWriteKeepsThePicture()
     QCOMPARE(outcome.reason, reason);
     QVERIFY(samePixels(system.image(), copied)); // still on the clipboard
     QVERIFY(!QFileInfo::exists(folder + "/glimm000.bmp"));
+}
+
+void TestGlimmet::pictureThatCannotBeTaken_data()
+{
+    // What the clipboard's owner does with the picture: sends these bytes
+    // (empty: a plain picture), keeps it on its way for pendingAsks asks,
+    // then refuses it when refusal is set.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("pendingAsks");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("reason"); // empty: the picture is saved
+    QTest::newRow("on its way for a while, then there") << QByteArray() << 5 << ""
+                                                        << "";
+    QTest::newRow("PNG beyond Qt's usual image limit") << png(picture(8192, 4097, 3)) << 0 << ""
+                                                       << "";
+    QTest::newRow("PNG header of a picture no bitmap holds") << pngHeader(60000, 60000) << 0 << ""
+                                                             << "too large (60000 × 60000)";
+    QTest::newRow("random bytes offered as a picture") << randomBytes(5000) << 0 << ""
+                                                       << "not a picture";
+    QTest::newRow("PNG cut short") << png(picture(64, 64, 1)).left(200) << 0 << ""
+                                   << "picture could not be read";
+    QTest::newRow("owner refuses the transfer") << QByteArray() << 0 << "refused by its owner"
+                                                << "refused by its owner";
+    QTest::newRow("owner stalls until the time limit")
+        << QByteArray() << 5 << "never sent by its owner"
+        << "never sent by its owner";
+}
+
+void TestGlimmet::pictureThatCannotBeTaken()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, pendingAsks);
+    QFETCH(QString, refusal);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    ScriptedCaptureSystem system;
+    PictureCapture capture(system, dir.path());
+    capture.start();
+    const QImage copied = picture(16, 16, 2);
+    if (bytes.isEmpty())
+        system.putImage(copied);
+    else
+        system.putPictureBytes(bytes);
+    system.pendingAsks = pendingAsks;
+    system.refusal = refusal;
+    // While the picture is on its way every tick finds nothing, and asks.
+    for (int tick = 0; tick < pendingAsks; ++tick, system.now += 100)
+        QCOMPARE(capture.step().kind, Kind::Nothing);
+    const PictureCapture::Outcome outcome = capture.step();
+    QCOMPARE(system.asks, pendingAsks + 1);
+    if (reason.isEmpty()) {
+        QCOMPARE(outcome.kind, Kind::Saved);
+        const QImage saved(dir.filePath(QStringLiteral("glimm000.bmp")));
+        QCOMPARE(saved.size(), outcome.picture.size());
+        QVERIFY(!system.holdsPicture());
+        if (bytes.isEmpty())
+            QVERIFY(samePixels(saved, copied));
+        return;
+    }
+    QCOMPARE(outcome.kind, Kind::NotTaken);
+    QCOMPARE(outcome.reason, reason);
+    // Said once: the same clipboard contents are neither asked for again nor
+    // reported again, and stay where they are.
+    for (int tick = 0; tick < 30; ++tick, system.now += 100)
+        QCOMPARE(capture.step().kind, Kind::Nothing);
+    QCOMPARE(system.asks, pendingAsks + 1);
+    QVERIFY(system.holdsPicture());
+    QCOMPARE(system.clears, 1); // only the one at the start
+    QVERIFY(seriesIn(dir.path()).isEmpty());
+    // The next change of the clipboard is taken.
+    system.refusal.clear();
+    system.putImage(copied);
+    QCOMPARE(capture.step().kind, Kind::Saved);
+    QVERIFY(samePixels(QImage(dir.filePath(QStringLiteral("glimm000.bmp"))), copied));
 }
 
 void TestGlimmet::fullSeriesAboveCounterNeverOverwrites()
@@ -681,19 +821,43 @@ void TestGlimmet::windowShowsTheSavedPicture()
     QVERIFY(dialogs.shown.isEmpty());
 }
 
-void TestGlimmet::windowSaysWhenAllNamesAreTaken()
+void TestGlimmet::windowSaysWhyNothingWasSaved_data()
 {
+    QTest::addColumn<bool>("fullSeries");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("all names taken") << true << "" << Form1::AllNamesTakenText;
+    QTest::newRow("picture that cannot be taken") << false << "never sent by its owner"
+                                                  << "Not saved: never sent by its owner";
+    QTest::newRow("reason too long for the window")
+        << false << "too large (2147483647 × 2147483647)"
+        << "Not saved: too large (2147483647 × 2147483647)";
+}
+
+void TestGlimmet::windowSaysWhyNothingWasSaved()
+{
+    QFETCH(bool, fullSeries);
+    QFETCH(QString, refusal);
+    QFETCH(QString, text);
     QTemporaryDir dir;
-    makeSeries(dir.path(), 0, 999);
+    if (fullSeries)
+        makeSeries(dir.path(), 0, 999);
     ScriptedCaptureSystem system;
     kit::ScriptedDialogs dialogs;
     Form1 form(system, dialogs, dir.path());
+    system.refusal = refusal;
     system.putImage(picture(8, 8, 0));
     const QLabel &label3 = child<QLabel>(form, "Label3");
-    QTRY_COMPARE(label3.text(), Form1::AllNamesTakenText);
+    QTRY_VERIFY(!label3.text().isEmpty());
+    // What shows, shows whole and inside the window; a text cut to fit is
+    // whole in the tooltip.
+    QCOMPARE(label3.toolTip().isEmpty() ? label3.text() : label3.toolTip(), text);
+    QVERIFY(label3.toolTip().isEmpty() || label3.text().endsWith(QChar(0x2026)));
     QVERIFY(label3.sizeHint().width() <= label3.width());
+    QVERIFY(form.rect().contains(label3.geometry()));
     QVERIFY(!system.image().isNull());
     QVERIFY(!form.hasEnded());
+    QVERIFY(dialogs.shown.isEmpty());
 }
 
 void TestGlimmet::failedWriteIsShownAndEnds()
