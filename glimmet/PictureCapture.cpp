@@ -54,14 +54,13 @@ void PictureCapture::start()
     finishStart();
 }
 
-bool PictureCapture::finishStart()
+void PictureCapture::finishStart()
 {
     const ClipboardPicture offered = system_.clipboardImage();
     if (offered.state == ClipboardPicture::State::Pending)
-        return false;
+        return;
     emptyingStart_ = false;
     emptyClipboard(offered.image);
-    return true;
 }
 
 PictureCapture::Outcome PictureCapture::step()

@@ -52,8 +52,8 @@ private:
     [[nodiscard]] bool isRefill(const QImage &picture) const;
     void emptyClipboard(const QImage &picture);
     // Empties the clipboard of what it held at the start once its picture is
-    // there; false while it is still on its way.
-    bool finishStart();
+    // there (or refused); nothing while it is still on its way.
+    void finishStart();
 
     CaptureSystem &system_;
     QString folder_;
