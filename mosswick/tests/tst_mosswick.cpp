@@ -1,5 +1,6 @@
 // Widget tests of the converter window, driven with QTest pointer and key
 // events on the offscreen platform; dialogs are answered by ScriptedDialogs.
+#include "FileSizeLimit.h"
 #include "ScriptedDialogs.h"
 #include "Swatch.h"
 #include "Twips.h"
@@ -811,39 +812,31 @@ void TestMosswick::roundTrip()
 void TestMosswick::failedSaveIsReported_data()
 {
     QTest::addColumn<QString>("target"); // relative to the temporary folder
-    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<bool>("diskFull"); // an older file there, and no room for the new one
     QTest::newRow("folder does not exist") << "missing/out.pal" << false;
     QTest::newRow("a folder stands at the path") << "folder" << false;
-    QTest::newRow("older file in a read-only folder") << "locked/old.pal" << true;
+    QTest::newRow("older file, disk full") << "old.pal" << true;
 }
 
 void TestMosswick::failedSaveIsReported()
 {
     QFETCH(QString, target);
-    QFETCH(bool, readOnlyFolder);
+    QFETCH(bool, diskFull);
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("folder")));
     QVERIFY(writeFile(dir->filePath(QStringLiteral("folder/inside.pal")), "kept"));
     const QString path = dir->filePath(target);
     const QByteArray older("an older file, to be left alone");
-    if (readOnlyFolder) {
-        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("locked")));
+    if (diskFull)
         QVERIFY(writeFile(path, older));
-        QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
-                              QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (writeFile(dir->filePath(QStringLiteral("locked/probe")), "x")) {
-            QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                      | QFileDevice::ExeOwner);
-            QSKIP("folder permissions are not enforced for this user (root)");
-        }
-    }
     control<QRadioButton>(QStringLiteral("MS"))->click();
     dialogs->answerFile(path);
-    press(QStringLiteral("cmdSaveAs"));
-    if (readOnlyFolder)
-        QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                  | QFileDevice::ExeOwner);
+    {
+        // The 1048 bytes of the palette do not fit: the write stops after 100.
+        std::optional<kit::FileSizeLimit> limit;
+        if (diskFull)
+            limit.emplace(100);
+        press(QStringLiteral("cmdSaveAs"));
+    }
 
     const QList<ScriptedDialogs::Shown> messages = dialogs->messages();
     QCOMPARE(messages.size(), 1);
@@ -852,7 +845,7 @@ void TestMosswick::failedSaveIsReported()
     QVERIFY2(messages[0].text.contains(QStringLiteral("cannot be written")),
              qPrintable(messages[0].text));
     QCOMPARE(readFile(dir->filePath(QStringLiteral("folder/inside.pal"))), QByteArray("kept"));
-    if (readOnlyFolder)
+    if (diskFull)
         QCOMPARE(readFile(path), older);
     // The window is as it was and a later save can succeed.
     QCOMPARE(grid(), greyRamp());
