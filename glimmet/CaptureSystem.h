@@ -30,6 +30,9 @@ public:
     virtual bool nameTaken(const QString &path) = 0;
     // Milliseconds of a monotonic clock.
     virtual qint64 nowMs() = 0;
+    // Why the clipboard cannot be watched at all and what to do, for the
+    // window; empty when it can.
+    [[nodiscard]] virtual QString notice() const { return {}; }
 
 signals:
     // The clipboard changed: a capture step may find something new.

@@ -566,6 +566,11 @@ void WaylandDataControl::run()
             active->clear = ClearStatus::Done;
         if (!done && active->fd >= 0 && ready > 0 && fds[2].revents)
             readTransfer(active->read, active->fd, active->maxBytes, done);
+        if (!done && active->fd >= 0 && active->read.selection != c.changes) {
+            // Whatever the old owner still sends is of no use now.
+            active->read.status = ReadStatus::Replaced;
+            done = true;
+        }
         if (!done && waitedOut(active->deadline)) {
             if (active->kind == Request::Kind::Read)
                 active->read.status = ReadStatus::NoAnswer;

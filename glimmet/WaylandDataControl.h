@@ -20,7 +20,8 @@ namespace glimmet {
 class WaylandDataControl {
 public:
     enum class Protocol { None, Wlr, Ext };
-    enum class ReadStatus { Done, NoSelection, NotOffered, NoAnswer, TooLarge, Failed };
+    // Replaced: the selection changed while it was being read.
+    enum class ReadStatus { Done, NoSelection, NotOffered, NoAnswer, TooLarge, Failed, Replaced };
     enum class ClearStatus { Done, Changed, Failed };
 
     struct ReadResult {
@@ -51,7 +52,7 @@ public:
     [[nodiscard]] quint64 selectionChanges() const;
 
     // The current selection as mimeType. Waits at most limitMs for its owner
-    // to send it, and takes at most maxBytes.
+    // to send it, and takes at most maxBytes; a newer selection ends the read.
     [[nodiscard]] ReadResult read(const QByteArray &mimeType, int limitMs, qsizetype maxBytes);
     // Empties the selection. With onlySelection, only while the selection is
     // still the one with that selectionChanges() value (a newer one is kept:

@@ -1,6 +1,7 @@
 // The saver's command line: the folder it saves into, read as the program
 // reads it, used by the window, and the real program run for what only
 // main() does.
+#include "CaptureSession.h"
 #include "Form1.h"
 #include "GlimmetCommandLine.h"
 #include "ScriptedCaptureSystem.h"
@@ -119,8 +120,11 @@ void TestGlimmetStart::program_data()
     QTest::addColumn<QString>("err");
     QTest::newRow("--version") << QStringList { "--version" } << 0 << "glimmet " KIT_VERSION "\n"
                                << "";
-    QTest::newRow("-h") << QStringList { "-h" } << 0 << kit::helpText(glimmet::commandLineSyntax())
-                        << "";
+    // The program sees the session this test sees.
+    const QString session
+        = glimmet::describeCaptureSession(glimmet::detectCaptureSession(kit::detectWindowing()));
+    QTest::newRow("-h") << QStringList { "-h" } << 0
+                        << kit::helpText(glimmet::commandLineSyntax(session)) << "";
     QTest::newRow("a folder that does not exist") << QStringList { "gone" } << 2 << ""
                                                   << "glimmet: 'gone' is not a folder.\n";
     QTest::newRow("unknown option") << QStringList { "-q" } << 2 << ""

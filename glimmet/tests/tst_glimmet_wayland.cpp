@@ -4,8 +4,10 @@
 // selection cannot be seen at all.
 #include "HungWaylandOwner.h"
 #include "TestPictures.h"
+#include "WaylandClipboardTools.h"
 #include "WaylandDataControl.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -13,6 +15,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using namespace glimmet;
 
@@ -33,39 +36,6 @@ bool sessionHasDataControl()
         if (!sessionHasDataControl())                                                              \
             QSKIP("this session offers no data-control");                                          \
     } while (false)
-
-// wl-copy in the foreground, serving bytes as the selection until another
-// client replaces it.
-std::unique_ptr<QProcess> copy(const QByteArray &bytes, const QByteArray &type)
-{
-    auto process = std::make_unique<QProcess>();
-    process->start(QStringLiteral("wl-copy"),
-        { QStringLiteral("--foreground"), QStringLiteral("--type"), QString::fromLatin1(type) });
-    process->waitForStarted();
-    process->write(bytes);
-    process->closeWriteChannel();
-    return process;
-}
-
-// What wl-paste reads from the selection; nullopt when it finds none.
-std::optional<QByteArray> paste(const QByteArray &type)
-{
-    QProcess process;
-    process.start(QStringLiteral("wl-paste"),
-        { QStringLiteral("--no-newline"), QStringLiteral("--type"), QString::fromLatin1(type) });
-    process.waitForFinished(5000);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput();
-}
-
-void stop(QProcess &process)
-{
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
 
 // Bytes that do not repeat within a pipe's buffer.
 QByteArray noise(qsizetype size)
@@ -92,6 +62,7 @@ private slots:
     void readsTheSelection_data();
     void readsTheSelection();
     void silentOwnerMeetsTheLimit();
+    void newerSelectionEndsARead();
     void clearEmptiesOnlyTheSelectionAsked_data();
     void clearEmptiesOnlyTheSelectionAsked();
 };
@@ -246,6 +217,30 @@ void TestGlimmetWayland::silentOwnerMeetsTheLimit()
         QVERIFY(next.data == copied);
         stop(*owner);
     }
+}
+
+void TestGlimmetWayland::newerSelectionEndsARead()
+{
+    SKIP_WITHOUT_DATA_CONTROL();
+    WaylandDataControl control({});
+    HungWaylandOwner hung;
+    QVERIFY(hung.hasOffered());
+    QTRY_COMPARE_WITH_TIMEOUT(control.offeredTypes(), QList<QByteArray> { "image/png" }, 5000);
+    const quint64 hungSelection = control.selectionChanges();
+
+    // The read waits far longer than the test; the newer copy ends it.
+    QElapsedTimer clock;
+    clock.start();
+    WaylandDataControl::ReadResult result;
+    std::thread reader([&control, &result] { result = control.read("image/png", 60000, 1 << 20); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto owner = copy(png(picture(8, 8, 9)), "image/png");
+    reader.join();
+    QCOMPARE(result.status, ReadStatus::Replaced);
+    QCOMPARE(result.selection, hungSelection);
+    QVERIFY(result.data.isEmpty());
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    stop(*owner);
 }
 
 void TestGlimmetWayland::clearEmptiesOnlyTheSelectionAsked_data()
