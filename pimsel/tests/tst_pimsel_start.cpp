@@ -2,6 +2,7 @@
 // own or installed, and its command line, with the real program run for what only main() does.
 #include "PimselCommandLine.h"
 #include "ProgramFiles.h"
+#include "SamplerSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,8 +100,11 @@ void TestPimselStart::program_data()
     QTest::addColumn<QString>("err");
     QTest::newRow("--version") << QStringList { "--version" } << 0 << "pimsel 1.4\n"
                                << "";
+    // The program sees the session this test sees.
+    const QString session
+        = pimsel::describeSamplerSession(pimsel::samplerSessionFor(kit::detectWindowing()));
     QTest::newRow("--help") << QStringList { "--help" } << 0
-                            << kit::helpText(pimsel::commandLineSyntax()) << "";
+                            << kit::helpText(pimsel::commandLineSyntax(session)) << "";
     QTest::newRow("unknown option") << QStringList { "--zoom=2" } << 2 << ""
                                     << "pimsel: Unknown option 'zoom'. Try 'pimsel --help'.\n";
     QTest::newRow("an argument")
