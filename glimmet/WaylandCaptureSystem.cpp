@@ -184,7 +184,7 @@ void WaylandCaptureSystem::run()
             picture = refused("not a picture");
         } else {
             const WaylandDataControl::ReadResult read
-                = control_->read(type, TransferLimitMs, MostTransferBytes);
+                = control_->read(type, TransferLimitMs, MostTransferBytes, TransferSilenceLimitMs);
             using Status = WaylandDataControl::ReadStatus;
             if (read.selection != selection) {
                 answered = false;

@@ -45,7 +45,9 @@ public:
     // any other that can be read, in the owner's order. Empty when none.
     [[nodiscard]] static QByteArray pictureType(const QList<QByteArray> &offered);
 
-    // How long an owner may take to send its whole picture.
+    // As on X11: how long an owner may stay silent while it sends its picture
+    // (it may have to make the picture first), and take for the whole of it.
+    static constexpr int TransferSilenceLimitMs = 3000;
     static constexpr int TransferLimitMs = 60000;
     // How long the compositor may take to empty the selection.
     static constexpr int ClearLimitMs = 3000;

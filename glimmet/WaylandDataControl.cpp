@@ -169,6 +169,9 @@ struct WaylandDataControl::Request {
     bool onlyIf = false;
     quint64 selection = 0;
     Clock::time_point deadline;
+    // Moved on with every byte that arrives, when the owner's silence is limited.
+    std::chrono::milliseconds silenceLimit { 0 };
+    Clock::time_point silentUntil = Clock::time_point::max();
 
     // Set under the mutex once the answer is complete.
     bool done = false;
@@ -378,13 +381,17 @@ bool WaylandDataControl::submit(Request &request)
 }
 
 WaylandDataControl::ReadResult WaylandDataControl::read(
-    const QByteArray &mimeType, int limitMs, qsizetype maxBytes)
+    const QByteArray &mimeType, int limitMs, qsizetype maxBytes, int silenceLimitMs)
 {
     Request request;
     request.kind = Request::Kind::Read;
     request.mimeType = mimeType;
     request.maxBytes = maxBytes;
     request.deadline = Clock::now() + std::chrono::milliseconds(limitMs);
+    if (silenceLimitMs > 0) {
+        request.silenceLimit = std::chrono::milliseconds(silenceLimitMs);
+        request.silentUntil = Clock::now() + request.silenceLimit;
+    }
     return submit(request) ? request.read : ReadResult();
 }
 
@@ -540,7 +547,8 @@ void WaylandDataControl::run()
         }
         pollfd fds[3] = { { displayFd, POLLIN, 0 }, { wake_, POLLIN, 0 },
             { active ? active->fd : -1, POLLIN, 0 } };
-        const int timeout = active ? millisecondsUntil(active->deadline) : -1;
+        const int timeout
+            = active ? millisecondsUntil(std::min(active->deadline, active->silentUntil)) : -1;
         const int ready = ::poll(fds, 3, timeout);
         if (ready < 0 && errno != EINTR) {
             wl_display_cancel_read(c.display);
@@ -564,14 +572,18 @@ void WaylandDataControl::run()
         bool done = active->synced; // a clear the compositor has handled
         if (done)
             active->clear = ClearStatus::Done;
-        if (!done && active->fd >= 0 && ready > 0 && fds[2].revents)
+        if (!done && active->fd >= 0 && ready > 0 && fds[2].revents) {
+            const qsizetype before = active->read.data.size();
             readTransfer(active->read, active->fd, active->maxBytes, done);
+            if (active->read.data.size() > before && active->silenceLimit.count() > 0)
+                active->silentUntil = Clock::now() + active->silenceLimit;
+        }
         if (!done && active->fd >= 0 && active->read.selection != c.changes) {
             // Whatever the old owner still sends is of no use now.
             active->read.status = ReadStatus::Replaced;
             done = true;
         }
-        if (!done && waitedOut(active->deadline)) {
+        if (!done && (waitedOut(active->deadline) || waitedOut(active->silentUntil))) {
             if (active->kind == Request::Kind::Read)
                 active->read.status = ReadStatus::NoAnswer;
             else

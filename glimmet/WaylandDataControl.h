@@ -53,7 +53,10 @@ public:
 
     // The current selection as mimeType. Waits at most limitMs for its owner
     // to send it, and takes at most maxBytes; a newer selection ends the read.
-    [[nodiscard]] ReadResult read(const QByteArray &mimeType, int limitMs, qsizetype maxBytes);
+    // With silenceLimitMs, the owner may also stay silent that long at most
+    // (before its first byte and between two).
+    [[nodiscard]] ReadResult read(
+        const QByteArray &mimeType, int limitMs, qsizetype maxBytes, int silenceLimitMs = 0);
     // Empties the selection. With onlySelection, only while the selection is
     // still the one with that selectionChanges() value (a newer one is kept:
     // Changed). Done once the compositor has handled it.

@@ -63,6 +63,7 @@ private slots:
     void readsTheSelection();
     void silentOwnerMeetsTheLimit();
     void newerSelectionEndsARead();
+    void silenceLimitEndsASilentRead();
     void clearEmptiesOnlyTheSelectionAsked_data();
     void clearEmptiesOnlyTheSelectionAsked();
 };
@@ -240,6 +241,30 @@ void TestGlimmetWayland::newerSelectionEndsARead()
     QCOMPARE(result.selection, hungSelection);
     QVERIFY(result.data.isEmpty());
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    stop(*owner);
+}
+
+void TestGlimmetWayland::silenceLimitEndsASilentRead()
+{
+    SKIP_WITHOUT_DATA_CONTROL();
+    WaylandDataControl control({});
+    HungWaylandOwner hung;
+    QVERIFY(hung.hasOffered());
+    QTRY_COMPARE_WITH_TIMEOUT(control.offeredTypes(), QList<QByteArray> { "image/png" }, 5000);
+    QElapsedTimer clock;
+    clock.start();
+    const WaylandDataControl::ReadResult result = control.read("image/png", 60000, 1 << 20, 400);
+    QCOMPARE(result.status, ReadStatus::NoAnswer);
+    QVERIFY2(clock.elapsed() >= 400 && clock.elapsed() < 5000,
+        qPrintable(QString::number(clock.elapsed())));
+
+    // An owner that keeps sending is not cut off by the same limit.
+    const QByteArray bytes = noise(2 << 20);
+    auto owner = copy(bytes, "image/png");
+    QTRY_VERIFY_WITH_TIMEOUT(control.selectionChanges() > result.selection, 5000);
+    const WaylandDataControl::ReadResult next = control.read("image/png", 60000, 4 << 20, 400);
+    QCOMPARE(next.status, ReadStatus::Done);
+    QVERIFY(next.data == bytes);
     stop(*owner);
 }
 
