@@ -457,34 +457,36 @@ void TestTextFit::trevaneWindow(Findings &findings)
 {
     kit::ScriptedDialogs dialogs;
     QTemporaryDir folder;
-    Trevane window(dialogs, folder.path());
+    trevane::Trevane window(dialogs, folder.path());
     QVERIFY(showAndWait(&window));
     findings.look(&window, QStringLiteral("at start"));
     lookAtSmallest(&window, findings);
     // Every entry's readout, under the pointer and clicked, on both panels.
     for (int index = 0; index < 256; ++index) {
-        window.Pal1MouseMove(index);
-        window.Pal2MouseMove(index);
-        window.Pal1MouseDown(index, Qt::LeftButton, Qt::NoModifier);
-        window.Pal2MouseDown(index, Qt::LeftButton, Qt::NoModifier);
+        for (int panel : {1, 2}) {
+            auto *swatch = window.findChild<QWidget *>(QStringLiteral("Pal%1_%2").arg(panel).arg(index));
+            QVERIFY(swatch);
+            QTest::mouseMove(swatch, QPoint(5, 5));
+            QTest::mouseClick(swatch, Qt::LeftButton, {}, QPoint(5, 5));
+        }
         findings.look(&window, QStringLiteral("entry %1 pointed at and clicked").arg(index));
     }
 }
 
 void TestTextFit::trevaneMultiHSL(Findings &findings)
 {
-    trevane::BatchVariables batch;
-    batch.BatchLast = trevane::BatchCapacity - 1;
-    trevane::MultiHSL dialog(batch);
+    trevane::batch::BatchVariables batch;
+    batch.BatchLast = trevane::batch::BatchCapacity - 1;
+    trevane::batch::MultiHSL dialog(batch);
     QVERIFY(showAndWait(&dialog));
     walkOptionsAndSliders(&dialog, findings);
 }
 
 void TestTextFit::trevaneMultiRGB(Findings &findings)
 {
-    trevane::BatchVariables batch;
-    batch.BatchLast = trevane::BatchCapacity - 1;
-    trevane::MultiRGB dialog(batch);
+    trevane::batch::BatchVariables batch;
+    batch.BatchLast = trevane::batch::BatchCapacity - 1;
+    trevane::batch::MultiRGB dialog(batch);
     QVERIFY(showAndWait(&dialog));
     walkOptionsAndSliders(&dialog, findings);
 }
@@ -530,9 +532,11 @@ void TestTextFit::glimmetWindow(Findings &findings)
     glimmet::Form1 form(system, dialogs, dir.path());
     QVERIFY(showAndWait(&form));
     findings.look(&form, QStringLiteral("at start"));
-    system.putImage(glimmet::testing::picture(40, 30, 1));
+    system.putImage(glimmet::picture(40, 30, 1));
     emit system.clipboardChanged();
-    QTRY_VERIFY(!form.Label3.text().isEmpty());
+    const auto *label3 = form.findChild<QLabel *>(QStringLiteral("Label3"));
+    QVERIFY(label3);
+    QTRY_VERIFY(!label3->text().isEmpty());
     findings.look(&form, QStringLiteral("a picture saved"));
 
     // Every name of the series taken.
@@ -543,9 +547,11 @@ void TestTextFit::glimmetWindow(Findings &findings)
     glimmet::ScriptedCaptureSystem fullSystem;
     glimmet::Form1 fullForm(fullSystem, dialogs, full.path());
     QVERIFY(showAndWait(&fullForm));
-    fullSystem.putImage(glimmet::testing::picture(40, 30, 2));
+    fullSystem.putImage(glimmet::picture(40, 30, 2));
     emit fullSystem.clipboardChanged();
-    QTRY_COMPARE(fullForm.Label3.text(), glimmet::Form1::AllNamesTakenText);
+    const auto *fullLabel3 = fullForm.findChild<QLabel *>(QStringLiteral("Label3"));
+    QVERIFY(fullLabel3);
+    QTRY_COMPARE(fullLabel3->text(), glimmet::Form1::AllNamesTakenText);
     findings.look(&fullForm, QStringLiteral("all names taken"));
 }
 
@@ -576,7 +582,7 @@ void TestTextFit::glimmetWriteError(Findings &findings)
         box->accept();
     };
     QTimer::singleShot(0, lookAtBox);
-    system.putImage(glimmet::testing::picture(40, 30, 3));
+    system.putImage(glimmet::picture(40, 30, 3));
     emit system.clipboardChanged();
     QTRY_VERIFY(seen);
 }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace trevane {
+
 int nearestIndex(double number)
 {
     return static_cast<int>(std::nearbyint(number));
@@ -107,3 +109,5 @@ kit::Result<std::variant<CopyRun, NoCopy>> planCopy(const FrameTexts &texts)
                             .arg(destLast));
     return std::variant<CopyRun, NoCopy>(run);
 }
+
+} // namespace trevane

@@ -6,6 +6,8 @@
 
 #include <variant>
 
+namespace trevane {
+
 // The arithmetic of the copy frame's six text boxes, apart from any widget.
 // A box's text that cannot be used fails with a BadEntry error whose reason
 // is the whole message.
@@ -53,3 +55,5 @@ struct CopyRun {
 struct NoCopy { };
 
 [[nodiscard]] kit::Result<std::variant<CopyRun, NoCopy>> planCopy(const FrameTexts &texts);
+
+} // namespace trevane

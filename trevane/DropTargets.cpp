@@ -1,5 +1,7 @@
 #include "DropTargets.h"
 
+namespace trevane {
+
 std::optional<DropTarget> dropTargetAt(
     QPoint position, const std::array<QRect, 2> &views, const std::array<QRect, 2> &panels)
 {
@@ -11,3 +13,5 @@ std::optional<DropTarget> dropTargetAt(
     }
     return std::nullopt;
 }
+
+} // namespace trevane

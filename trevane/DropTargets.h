@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+namespace trevane {
+
 // Where a file dropped on the track editor's window goes: a picture dropped
 // on picture view 1 or 2 loads into that view, a palette dropped on panel 1
 // or 2 into that panel. Everywhere else a drop is refused.
@@ -21,3 +23,5 @@ struct DropTarget {
 // swatches, all in the window's coordinates.
 [[nodiscard]] std::optional<DropTarget> dropTargetAt(
     QPoint position, const std::array<QRect, 2> &views, const std::array<QRect, 2> &panels);
+
+} // namespace trevane

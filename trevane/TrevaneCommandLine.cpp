@@ -2,6 +2,8 @@
 
 #include "Trevane.h"
 
+namespace trevane {
+
 kit::CommandLineSyntax trevaneCommandLineSyntax()
 {
     kit::CommandLineSyntax syntax;
@@ -31,3 +33,5 @@ void openCommandLineFiles(Trevane &window, const kit::CommandLine &line)
             window.openPalette(panel, line.value(option));
     }
 }
+
+} // namespace trevane

@@ -8,7 +8,7 @@
 
 int main(int argc, char **argv)
 {
-    const kit::CommandLineSyntax syntax = trevaneCommandLineSyntax();
+    const kit::CommandLineSyntax syntax = trevane::trevaneCommandLineSyntax();
     if (const auto status = kit::answerBeforeStart(syntax, argc, argv))
         return *status;
     QApplication app(argc, argv);
@@ -17,9 +17,9 @@ int main(int argc, char **argv)
         return *status;
     QApplication::setApplicationName(QStringLiteral("Trevane"));
     kit::QtDialogs dialogs;
-    Trevane window(dialogs);
+    trevane::Trevane window(dialogs);
     QApplication::setWindowIcon(window.windowIcon());
     window.showMaximized();
-    openCommandLineFiles(window, line);
+    trevane::openCommandLineFiles(window, line);
     return QApplication::exec();
 }

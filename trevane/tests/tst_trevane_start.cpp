@@ -2,11 +2,8 @@
 // (read as the program reads it, and the real program run for what only
 // main() does) or dropped on a picture view or a palette panel.
 #include "Bmp8.h"
-#include "PictureView.h"
-#include "ScriptedDialogs.h"
-#include "Swatch.h"
-#include "Trevane.h"
 #include "TrevaneCommandLine.h"
+#include "WindowFixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,14 +11,12 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
-#include <memory>
-
 using kit::CommandLine;
 using kit::ScriptedDialogs;
+using trevane::DropTarget;
 
 Q_DECLARE_METATYPE(CommandLine::Outcome)
 Q_DECLARE_METATYPE(std::optional<DropTarget>)
@@ -62,7 +57,7 @@ const QRect panel2(20, 20, 10, 10);
 
 } // namespace
 
-class TestTrevaneStart : public QObject {
+class TestTrevaneStart : public QObject, private trevane::testing::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -81,53 +76,36 @@ private slots:
     void program();
 
 private:
-    [[nodiscard]] QString path(const char *name) const
-    {
-        return dir->filePath(QLatin1String(name));
-    }
     // The point of a place in the window: "view1", "view2", "panel1" (entry
     // 17), "panel2" (entry 200), or a control's name.
     [[nodiscard]] QPoint place(const QString &name) const;
-
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<Trevane> w;
 };
 
 void TestTrevaneStart::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
+    QVERIFY(openWindow());
     QVERIFY(writeFile(path("track.pal"), riffPalette()));
     QVERIFY(writeFile(path("picture.bmp"), bitmap()));
     QVERIFY(
         writeFile(path("wave.pal"), QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(32, 0)));
-    dialogs = std::make_unique<ScriptedDialogs>();
-    w = std::make_unique<Trevane>(*dialogs, dir->path());
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
 }
 
 void TestTrevaneStart::cleanup()
 {
-    if (dialogs)
-        QCOMPARE(dialogs->unexpected, 0);
-    w.reset();
-    dialogs.reset();
-    dir.reset();
+    QCOMPARE(closeWindow(), 0);
 }
 
 QPoint TestTrevaneStart::place(const QString &name) const
 {
     if (name == "view1")
-        return w->Picture1->geometry().center();
+        return pictureView(1)->geometry().center();
     if (name == "view2")
-        return w->Picture2->geometry().center();
+        return pictureView(2)->geometry().center();
     if (name == "panel1")
-        return w->swatch(1, 17)->geometry().center();
+        return swatch(1, 17)->geometry().center();
     if (name == "panel2")
-        return w->swatch(2, 200)->geometry().center();
-    return w->findChild<QWidget *>(name)->geometry().center();
+        return swatch(2, 200)->geometry().center();
+    return control<QWidget>(name)->geometry().center();
 }
 
 void TestTrevaneStart::dropTargets_data()
@@ -150,7 +128,7 @@ void TestTrevaneStart::dropTargets()
 {
     QFETCH(QPoint, position);
     QFETCH(std::optional<DropTarget>, target);
-    QCOMPARE(dropTargetAt(position, { view1, view2 }, { panel1, panel2 }), target);
+    QCOMPARE(trevane::dropTargetAt(position, { view1, view2 }, { panel1, panel2 }), target);
 }
 
 void TestTrevaneStart::commandLine_data()
@@ -185,7 +163,7 @@ void TestTrevaneStart::commandLine()
     QFETCH(QStringList, pictures);
     QFETCH(QString, palette1);
     QFETCH(QString, palette2);
-    const CommandLine line = kit::parseCommandLine(trevaneCommandLineSyntax(), arguments);
+    const CommandLine line = kit::parseCommandLine(trevane::trevaneCommandLineSyntax(), arguments);
     QCOMPARE(line.outcome, outcome);
     QCOMPARE(line.arguments, pictures);
     QCOMPARE(line.value("palette1"), palette1);
@@ -194,19 +172,19 @@ void TestTrevaneStart::commandLine()
 
 void TestTrevaneStart::startFiles()
 {
-    const CommandLine line = kit::parseCommandLine(trevaneCommandLineSyntax(),
+    const CommandLine line = kit::parseCommandLine(trevane::trevaneCommandLineSyntax(),
         { "trevane", "--palette2", path("track.pal"), path("picture.bmp"), path("picture.bmp") });
-    openCommandLineFiles(*w, line);
-    QVERIFY(dialogs->shown.isEmpty());
+    trevane::openCommandLineFiles(*w, line);
+    QVERIFY(dialogs_->shown.isEmpty());
     for (int p = 1; p <= 2; ++p) {
         QCOMPARE(w->pictureImage(p).size(), QSize(4, 3));
-        QVERIFY(w->findChild<QPushButton *>(QStringLiteral("DrawPic%1").arg(p))->isEnabled());
+        QVERIFY(control<QPushButton>(QStringLiteral("DrawPic%1").arg(p))->isEnabled());
     }
-    QCOMPARE(kit::toQRgb(w->swatchColor(2, 100)), qRgb(100, 200, 155));
-    QCOMPARE(w->Palette2Name->text(), QStringLiteral("track.pal"));
+    QCOMPARE(kit::toQRgb(swatchColor(2, 100)), qRgb(100, 200, 155));
+    QCOMPARE(label("Palette2Name")->text(), QStringLiteral("track.pal"));
     // Panel 1 keeps its start-up grey ramp.
-    QCOMPARE(kit::toQRgb(w->swatchColor(1, 100)), qRgb(100, 100, 100));
-    QCOMPARE(w->Palette1Name->text(), QString());
+    QCOMPARE(kit::toQRgb(swatchColor(1, 100)), qRgb(100, 100, 100));
+    QCOMPARE(label("Palette1Name")->text(), QString());
 }
 
 void TestTrevaneStart::startFailureIsTheLoadButtonsMessage_data()
@@ -233,20 +211,21 @@ void TestTrevaneStart::startFailureIsTheLoadButtonsMessage()
     QFETCH(QString, option);
     QFETCH(QString, button);
     QFETCH(QString, file);
-    const QString named = dir->filePath(file);
+    const QString named = dir_->filePath(file);
     QStringList arguments { "trevane" };
     if (!option.isEmpty())
         arguments << option;
     arguments << named;
-    openCommandLineFiles(*w, kit::parseCommandLine(trevaneCommandLineSyntax(), arguments));
-    QCOMPARE(dialogs->messages().size(), 1);
-    const ScriptedDialogs::Shown started = dialogs->messages().first();
+    trevane::openCommandLineFiles(
+        *w, kit::parseCommandLine(trevane::trevaneCommandLineSyntax(), arguments));
+    QCOMPARE(dialogs_->messages().size(), 1);
+    const ScriptedDialogs::Shown started = dialogs_->messages().first();
 
-    dialogs->clear();
-    dialogs->answerFile(named);
-    QTest::mouseClick(w->findChild<QPushButton *>(button), Qt::LeftButton);
-    QCOMPARE(dialogs->messages().size(), 1);
-    const ScriptedDialogs::Shown loaded = dialogs->messages().first();
+    dialogs_->clear();
+    dialogs_->answerFile(named);
+    QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
+    QCOMPARE(dialogs_->messages().size(), 1);
+    const ScriptedDialogs::Shown loaded = dialogs_->messages().first();
     QCOMPARE(started.text, loaded.text);
     QCOMPARE(started.title, loaded.title);
     QCOMPARE(started.icon, loaded.icon);
@@ -288,7 +267,7 @@ void TestTrevaneStart::drop()
     QFETCH(QString, message);
     QVERIFY(w->acceptDrops());
     QMimeData data;
-    data.setUrls({ QUrl::fromLocalFile(dir->filePath(file)) });
+    data.setUrls({ QUrl::fromLocalFile(dir_->filePath(file)) });
     const QPoint position = place(at);
     QDragEnterEvent enter(position, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w.get(), &enter);
@@ -302,14 +281,14 @@ void TestTrevaneStart::drop()
 
     for (int p = 1; p <= 2; ++p) {
         QCOMPARE(w->pictureImage(p).isNull(), p != picture);
-        QCOMPARE(kit::toQRgb(w->swatchColor(p, 100)),
+        QCOMPARE(kit::toQRgb(swatchColor(p, 100)),
             p == panel   ? qRgb(100, 200, 155)
                 : p == 1 ? qRgb(100, 100, 100)
                          : qRgb(155, 155, 155));
     }
-    QCOMPARE(dialogs->messages().size(), message.isEmpty() ? 0 : 1);
+    QCOMPARE(dialogs_->messages().size(), message.isEmpty() ? 0 : 1);
     if (!message.isEmpty())
-        QCOMPARE(dialogs->messages().first().text, message);
+        QCOMPARE(dialogs_->messages().first().text, message);
 }
 
 void TestTrevaneStart::program_data()

@@ -1,26 +1,22 @@
 // The batch buttons of the main window driven as a user drives them: the copy
 // frame filled by swatch clicks or typing, the real dialogs answered by keys and
 // clicks while they run modally.
-#include "CopyFrameEdit.h"
 #include "MultiHSL.h"
 #include "MultiRGB.h"
 #include "SampleBox.h"
-#include "ScriptedDialogs.h"
-#include "Swatch.h"
-#include "Trevane.h"
+#include "WindowFixture.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 
 using kit::ColorValue;
-using trevane::BatchFiller;
+using trevane::CopyFrameEdit;
+using trevane::batch::BatchFiller;
 
 namespace {
 
@@ -43,7 +39,7 @@ struct CloseGuard {
 
 } // namespace
 
-class TestBatchMainWindow : public QObject {
+class TestTrevaneBatch : public QObject, private trevane::testing::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -57,51 +53,40 @@ private slots:
 
 private:
     Panel panel(int p) const;
-    void type(CopyFrameEdit *box, const QString &text);
+    void type(CopyFrameEdit *field, const QString &text);
     // Presses a batch button and runs `inDialog` on the dialog once it is modal.
     // Returns false when no batch dialog came up.
     bool pressWhileOpen(QPushButton *button, const std::function<void(QDialog *)> &inDialog);
     static std::array<ColorValue, 32> samples(QDialog *dialog);
-
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<kit::ScriptedDialogs> dialogs_;
-    std::unique_ptr<Trevane> w;
 };
 
-void TestBatchMainWindow::init()
+void TestTrevaneBatch::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<kit::ScriptedDialogs>();
-    w = std::make_unique<Trevane>(*dialogs_, dir_->path());
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(openWindow());
 }
 
-void TestBatchMainWindow::cleanup()
+void TestTrevaneBatch::cleanup()
 {
-    QCOMPARE(dialogs_->unexpected, 0);
-    w.reset();
-    dialogs_.reset();
-    dir_.reset();
+    QCOMPARE(closeWindow(), 0);
 }
 
-Panel TestBatchMainWindow::panel(int p) const
+Panel TestTrevaneBatch::panel(int p) const
 {
     Panel colours {};
     for (int i = 0; i < 256; ++i)
-        colours[i] = w->swatchColor(p, i);
+        colours[i] = swatchColor(p, i);
     return colours;
 }
 
-void TestBatchMainWindow::type(CopyFrameEdit *box, const QString &text)
+void TestTrevaneBatch::type(CopyFrameEdit *field, const QString &text)
 {
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, text);
-    QCOMPARE(box->text(), text);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    QCOMPARE(field->text(), text);
 }
 
-bool TestBatchMainWindow::pressWhileOpen(
+bool TestTrevaneBatch::pressWhileOpen(
     QPushButton *button, const std::function<void(QDialog *)> &inDialog)
 {
     bool opened = false;
@@ -117,29 +102,30 @@ bool TestBatchMainWindow::pressWhileOpen(
     return opened;
 }
 
-std::array<ColorValue, 32> TestBatchMainWindow::samples(QDialog *dialog)
+std::array<ColorValue, 32> TestTrevaneBatch::samples(QDialog *dialog)
 {
     std::array<ColorValue, 32> colours {};
     for (int i = 0; i < 32; ++i)
         colours[i]
-            = dialog->findChild<trevane::SampleBox *>(QStringLiteral("CSamp_%1").arg(i))->color();
+            = dialog->findChild<trevane::batch::SampleBox *>(QStringLiteral("CSamp_%1").arg(i))
+                  ->color();
     return colours;
 }
 
-void TestBatchMainWindow::rgbCutsTheRangeToThirtyTwoAndSaves()
+void TestTrevaneBatch::rgbCutsTheRangeToThirtyTwoAndSaves()
 {
     // Plain click on 200, Shift-click on 255 of panel 1 (a grey ramp at start).
-    QTest::mouseClick(w->swatch(1, 200), Qt::LeftButton, Qt::NoModifier, QPoint(7, 7));
-    QTest::mouseClick(w->swatch(1, 255), Qt::LeftButton, Qt::ShiftModifier, QPoint(7, 7));
-    QCOMPARE(w->CopyPal1->text(), QStringLiteral("1"));
-    QCOMPARE(w->CopyPal1From->text(), QStringLiteral("200"));
-    QCOMPARE(w->CopyPal1To->text(), QStringLiteral("255"));
+    QTest::mouseClick(swatch(1, 200), Qt::LeftButton, Qt::NoModifier, QPoint(7, 7));
+    QTest::mouseClick(swatch(1, 255), Qt::LeftButton, Qt::ShiftModifier, QPoint(7, 7));
+    QCOMPARE(edit("CopyPal1")->text(), QStringLiteral("1"));
+    QCOMPARE(edit("CopyPal1From")->text(), QStringLiteral("200"));
+    QCOMPARE(edit("CopyPal1To")->text(), QStringLiteral("255"));
     const Panel before1 = panel(1);
     const Panel before2 = panel(2);
 
     std::array<ColorValue, 32> shown {};
-    const bool opened = pressWhileOpen(w->RGB_Button, [&](QDialog *dialog) {
-        QVERIFY(qobject_cast<trevane::MultiRGB *>(dialog));
+    const bool opened = pressWhileOpen(button("RGB_Button"), [&](QDialog *dialog) {
+        QVERIFY(qobject_cast<trevane::batch::MultiRGB *>(dialog));
         shown = samples(dialog);
         // Red +10 %, then Save.
         QTest::keyClick(dialog->findChild<QSlider *>(QStringLiteral("RedSlide")), Qt::Key_PageUp);
@@ -150,7 +136,7 @@ void TestBatchMainWindow::rgbCutsTheRangeToThirtyTwoAndSaves()
     for (int i = 0; i < 32; ++i)
         QCOMPARE(shown[i], grey(200 + i)); // 200-231, no filler
     QCOMPARE(w->batchVariables().BatchLast, qint16(31));
-    QCOMPARE(w->CopyPal1To->text(), QStringLiteral("255"));
+    QCOMPARE(edit("CopyPal1To")->text(), QStringLiteral("255"));
 
     const Panel after1 = panel(1);
     for (int i = 0; i < 256; ++i) {
@@ -162,18 +148,18 @@ void TestBatchMainWindow::rgbCutsTheRangeToThirtyTwoAndSaves()
     QCOMPARE(panel(2), before2);
 }
 
-void TestBatchMainWindow::hslHandsOverThreeWithFillerAndCancels()
+void TestTrevaneBatch::hslHandsOverThreeWithFillerAndCancels()
 {
-    type(w->CopyPal1, QStringLiteral("1"));
-    type(w->CopyPal1From, QStringLiteral("10"));
-    type(w->CopyPal1To, QStringLiteral("12"));
+    type(edit("CopyPal1"), QStringLiteral("1"));
+    type(edit("CopyPal1From"), QStringLiteral("10"));
+    type(edit("CopyPal1To"), QStringLiteral("12"));
     const Panel before1 = panel(1);
     const Panel before2 = panel(2);
 
     std::array<ColorValue, 32> shown {};
     std::array<ColorValue, 32> moved {};
-    const bool opened = pressWhileOpen(w->HSL, [&](QDialog *dialog) {
-        QVERIFY(qobject_cast<trevane::MultiHSL *>(dialog));
+    const bool opened = pressWhileOpen(button("HSL"), [&](QDialog *dialog) {
+        QVERIFY(qobject_cast<trevane::batch::MultiHSL *>(dialog));
         shown = samples(dialog);
         QTest::keyClick(dialog->findChild<QSlider *>(QStringLiteral("LumSlide")), Qt::Key_PageUp);
         moved = samples(dialog);
@@ -190,15 +176,15 @@ void TestBatchMainWindow::hslHandsOverThreeWithFillerAndCancels()
     QCOMPARE(panel(2), before2);
 }
 
-void TestBatchMainWindow::panelSevenMeansPanelTwo()
+void TestTrevaneBatch::panelSevenMeansPanelTwo()
 {
-    type(w->CopyPal1, QStringLiteral("7"));
-    type(w->CopyPal1From, QStringLiteral("0"));
-    type(w->CopyPal1To, QStringLiteral("4"));
+    type(edit("CopyPal1"), QStringLiteral("7"));
+    type(edit("CopyPal1From"), QStringLiteral("0"));
+    type(edit("CopyPal1To"), QStringLiteral("4"));
     const Panel before1 = panel(1);
 
     std::array<ColorValue, 32> shown {};
-    const bool opened = pressWhileOpen(w->RGB_Button, [&](QDialog *dialog) {
+    const bool opened = pressWhileOpen(button("RGB_Button"), [&](QDialog *dialog) {
         shown = samples(dialog);
         dialog->findChild<QSlider *>(QStringLiteral("BlueSlide"))
             ->triggerAction(QAbstractSlider::SliderToMinimum);
@@ -208,18 +194,18 @@ void TestBatchMainWindow::panelSevenMeansPanelTwo()
     QVERIFY(opened);
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(shown[i], grey(255 - i)); // panel 2 runs from white down
-        QCOMPARE(w->swatchColor(2, i), kit::makeColor(255 - i, 255 - i, 0));
+        QCOMPARE(swatchColor(2, i), kit::makeColor(255 - i, 255 - i, 0));
     }
-    QCOMPARE(w->swatchColor(2, 5), grey(250));
+    QCOMPARE(swatchColor(2, 5), grey(250));
     QCOMPARE(panel(1), before1);
 }
 
-void TestBatchMainWindow::reversedRangeOpensNoDialog()
+void TestTrevaneBatch::reversedRangeOpensNoDialog()
 {
-    type(w->CopyPal1From, QStringLiteral("20"));
-    type(w->CopyPal1To, QStringLiteral("5"));
+    type(edit("CopyPal1From"), QStringLiteral("20"));
+    type(edit("CopyPal1To"), QStringLiteral("5"));
     const Panel before1 = panel(1);
-    for (QPushButton *button : { w->RGB_Button, w->HSL }) {
+    for (QPushButton *button : { button("RGB_Button"), button("HSL") }) {
         dialogs_->clear();
         QVERIFY(!pressWhileOpen(button, [](QDialog *) {}));
         const auto messages = dialogs_->messages();
@@ -230,14 +216,14 @@ void TestBatchMainWindow::reversedRangeOpensNoDialog()
     QCOMPARE(panel(1), before1);
 }
 
-void TestBatchMainWindow::keyboardOnly()
+void TestTrevaneBatch::keyboardOnly()
 {
-    type(w->CopyPal1From, QStringLiteral("100"));
-    type(w->CopyPal1To, QStringLiteral("100"));
-    w->HSL->setFocus();
+    type(edit("CopyPal1From"), QStringLiteral("100"));
+    type(edit("CopyPal1To"), QStringLiteral("100"));
+    button("HSL")->setFocus();
     bool opened = false;
     QTimer::singleShot(0, this, [&] {
-        auto *dialog = qobject_cast<trevane::MultiHSL *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<trevane::batch::MultiHSL *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         opened = true;
@@ -255,11 +241,11 @@ void TestBatchMainWindow::keyboardOnly()
         QCOMPARE(dialog->focusWidget(), save);
         QTest::keyClick(save, Qt::Key_Space);
     });
-    QTest::keyClick(w->HSL, Qt::Key_Space);
+    QTest::keyClick(button("HSL"), Qt::Key_Space);
     QVERIFY(opened);
-    QCOMPARE(w->swatchColor(1, 100), grey(0));
-    QCOMPARE(w->swatchColor(1, 101), grey(101));
+    QCOMPARE(swatchColor(1, 100), grey(0));
+    QCOMPARE(swatchColor(1, 101), grey(101));
 }
 
-QTEST_MAIN(TestBatchMainWindow)
-#include "tst_batch_mainwindow.moc"
+QTEST_MAIN(TestTrevaneBatch)
+#include "tst_trevane_batch.moc"
