@@ -100,10 +100,16 @@ struct Bmp8Picture {
 // negative height) or RLE8. The displayed colour table holds the file's
 // colours-used entries from offset 54 (all 256 when that field is 0), the rest
 // black. RLE8 data is decoded as far as it goes: runs past a row's end are cut
-// there, pixels a delta moves past the picture are dropped, and a stream that
-// ends early leaves the rest of the picture at index 0.
+// there, pixels a delta moves past the picture are dropped, a stream that
+// ends early leaves the rest of the picture at index 0, and a stream is read
+// no further than two bytes per pixel and per line end. Pixel data that
+// cannot start where the pixel offset says (uncompressed rows past the end, an
+// RLE8 stream starting at or past it) is Truncated.
 [[nodiscard]] std::variant<Bmp8Picture, BmpFailure> decodeBmp8(
     QByteArrayView bytes, std::int64_t maxPixels = BmpMaxPixels);
+// The same from a file, holding no more than the headers, the colour table,
+// the picture and a piece of its pixel data: the bytes between the table and
+// the pixel offset are never read.
 [[nodiscard]] std::variant<Bmp8Picture, BmpFailure> readBmp8File(
     const QString &path, std::int64_t maxPixels = BmpMaxPixels);
 
