@@ -1,8 +1,9 @@
 #include "Bmp8.h"
 
+#include "AtomicFile.h"
+
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -461,15 +462,15 @@ QByteArray encodeBmp8(const QImage &image)
     return bytes;
 }
 
-std::optional<BmpFailure> writeBmp8File(const QString &path, const QImage &image)
+std::optional<BmpFailure> writeBmp8File(const QString &path, const QImage &image, LinkPolicy links)
 {
-    return writeBmp8File(path, image, image.colorTable());
+    return writeBmp8File(path, image, image.colorTable(), links);
 }
 
 std::optional<BmpFailure> writeBmp8File(
-    const QString &path, const QImage &image, const QList<QRgb> &colorTable)
+    const QString &path, const QImage &image, const QList<QRgb> &colorTable, LinkPolicy links)
 {
-    QSaveFile file(path);
+    AtomicFile file(path, links);
     // The writer hands over large chunks itself; a second buffer only copies.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return BmpFailure{BmpError::CannotWrite, file.errorString()};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtomicFile.h"
 #include "ColorValue.h"
 
 #include <QByteArray>
@@ -122,8 +123,9 @@ struct Bmp8Picture {
     QIODevice &device, const QImage &image, const QList<QRgb> &colorTable);
 [[nodiscard]] QByteArray encodeBmp8(const QImage &image);
 // Replaces the file whole and atomically; on failure an older file is kept.
-[[nodiscard]] std::optional<BmpFailure> writeBmp8File(const QString &path, const QImage &image);
 [[nodiscard]] std::optional<BmpFailure> writeBmp8File(
-    const QString &path, const QImage &image, const QList<QRgb> &colorTable);
+    const QString &path, const QImage &image, LinkPolicy links = LinkPolicy::Follow);
+[[nodiscard]] std::optional<BmpFailure> writeBmp8File(const QString &path, const QImage &image,
+    const QList<QRgb> &colorTable, LinkPolicy links = LinkPolicy::Follow);
 
 } // namespace kit

@@ -769,8 +769,10 @@ void Trevane::drawPicture(int p)
     const QString folder = workingFolder_.isEmpty() ? QDir::currentPath() : workingFolder_;
     const QString path = QDir(folder).filePath(name);
     // The file on disk and the picture shown get the same table; the picture
-    // is not read back from the file it was just written to.
-    if (const auto failure = kit::writeBmp8File(path, pic.image, colors)) {
+    // is not read back from the file it was just written to. A link planted
+    // under the fixed name is replaced, never written through.
+    if (const auto failure
+        = kit::writeBmp8File(path, pic.image, colors, kit::LinkPolicy::Replace)) {
         dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
             QStringLiteral("Cannot draw the picture: %1 cannot be written. %2")
                 .arg(shownPath(path), kit::describe(*failure)));

@@ -1,4 +1,5 @@
 #include "Bmp8.h"
+#include "FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,6 +101,8 @@ private slots:
     void readFileAsDecoded();
     void hostileFiles_data();
     void hostileFiles();
+    void writeToHostilePlace_data();
+    void writeToHostilePlace();
 };
 
 void TestBmp8::decode_data()
@@ -568,6 +571,54 @@ void TestBmp8::hostileFiles()
 
     // Room for the picture and a little more; far less than the gap.
     QCOMPARE(outcomeWithin(path, rlim_t(256) << 20), outcome);
+}
+
+void TestBmp8::writeToHostilePlace_data()
+{
+    QTest::addColumn<QString>("place"); // what stands at TVNEtmp1.bmp before the write
+    QTest::addColumn<int>("sizeLimit"); // bytes a file may grow to; 0 for no limit
+    QTest::addColumn<QString>("message"); // empty for a write that succeeds
+    QTest::newRow("planted link replaced, its target kept") << "link" << 0 << QString();
+    QTest::newRow("short write names the system's reason")
+        << "file" << 2000
+        << "The file cannot be written: " + QString::fromLocal8Bit(std::strerror(EFBIG)) + ".";
+}
+
+void TestBmp8::writeToHostilePlace()
+{
+    QFETCH(QString, place);
+    QFETCH(int, sizeLimit);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TVNEtmp1.bmp"));
+    const QString target = dir.filePath(QStringLiteral("mine.bmp"));
+    QFile old(place == "link" ? target : path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    QCOMPARE(old.write("old"), 3);
+    old.close();
+    if (place == "link")
+        QVERIFY(QFile::link(QStringLiteral("mine.bmp"), path));
+
+    QImage image(64, 64, QImage::Format_Indexed8);
+    image.setColorTable({ qRgb(1, 2, 3) });
+    image.fill(0);
+    std::optional<BmpFailure> failure;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (sizeLimit > 0)
+            limit.emplace(rlim_t(sizeLimit));
+        failure = writeBmp8File(path, image, LinkPolicy::Replace);
+    }
+    QCOMPARE(failure ? describe(*failure) : QString(), message);
+    QFile kept(place == "link" ? target : path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    if (place == "link") {
+        QCOMPARE(kept.readAll(), QByteArray("old"));
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(std::get<Bmp8Picture>(readBmp8File(path)).image, image);
+    } else {
+        QCOMPARE(kept.readAll(), QByteArray("old"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBmp8)
