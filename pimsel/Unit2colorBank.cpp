@@ -179,7 +179,8 @@ void TForm2::buildControls()
 
 void TForm2::FormCreate()
 {
-    kit::IniFile &settings = host_.settings();
+    // One reading of the file for all the bank's keys.
+    const kit::IniBatch settings(host_.settings());
     const int left = settings.readInteger(Section, QStringLiteral("left"), 30);
     const int top = settings.readInteger(Section, QStringLiteral("top"), 30);
     const int width = settings.readInteger(Section, QStringLiteral("width"), 546);
@@ -372,7 +373,8 @@ void TForm2::done(int result)
 
 void TForm2::FormClose()
 {
-    kit::IniFile &settings = host_.settings();
+    // One writing of the file for all the bank's keys, at the commit.
+    kit::IniBatch settings(host_.settings());
     const QRect bounds = frameGeometry();
     std::optional<QString> failed
         = settings.writeInteger(Section, QStringLiteral("left"), bounds.x());
@@ -390,6 +392,8 @@ void TForm2::FormClose()
         if (!failed)
             failed = settings.writeString(Section, n + u'n', Edit[i]->text());
     }
+    if (!failed)
+        failed = settings.commit();
     // The bank closes in any case; its rows stay as they are and are written
     // again at the next closing.
     if (failed)
