@@ -44,14 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (length <= qint64(1) << 20) {
         const auto decoded
             = kit::decodeBmp8(bytes + QByteArray(qsizetype(length) - bytes.size(), '\0'));
-        if (read.index() != decoded.index())
+        if (read.ok() != decoded.ok())
             __builtin_trap();
-        if (const auto *picture = std::get_if<kit::Bmp8Picture>(&read)) {
-            const auto &other = std::get<kit::Bmp8Picture>(decoded);
-            if (picture->image != other.image || picture->table != other.table)
+        if (read) {
+            if (read->image != decoded->image || read->table != decoded->table)
                 __builtin_trap();
-        } else if (std::get<kit::BmpFailure>(read).code
-            != std::get<kit::BmpFailure>(decoded).code) {
+        } else if (read.error().code != decoded.error().code) {
             __builtin_trap();
         }
     }
