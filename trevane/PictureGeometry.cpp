@@ -28,15 +28,20 @@ int sign(int v)
     return (v > 0) - (v < 0);
 }
 
-float clamped(float pan, int step, float zoom, int size, int shown)
+// Held at 0 and, after that, at most size - shown z.
+float held(float p, float zoom, int size, int shown)
 {
-    float p = pan - float(2 * step);
     if (p < 0)
         p = 0;
     const double upper = double(size) - double(shown) * double(zoom);
     if (double(p) > upper)
         p = static_cast<float>(upper);
     return p;
+}
+
+float clamped(float pan, int step, float zoom, int size, int shown)
+{
+    return held(pan - float(2 * step), zoom, size, shown);
 }
 
 // The stretch paints a source rectangle of whole picture pixels onto 4860 x
@@ -65,6 +70,15 @@ Pan dragged(Pan pan, int dx, int dy, float zoom, int width, int height)
 {
     return {clamped(pan.x, sign(dx), zoom, width, ViewWidth),
         clamped(pan.y, sign(dy), zoom, height, ViewHeight)};
+}
+
+Pan panned(Pan pan, int dx, int dy, float zoom, int width, int height)
+{
+    const auto moved = [zoom](float p, int d) {
+        return static_cast<float>(double(p) + double(d) * double(zoom));
+    };
+    return { held(moved(pan.x, dx), zoom, width, ViewWidth),
+        held(moved(pan.y, dy), zoom, height, ViewHeight) };
 }
 
 void stretchInto(QImage &canvas, const QImage &picture, float zoom, Pan pan)
