@@ -1,5 +1,6 @@
 #include "PictureGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -74,8 +75,12 @@ Pan dragged(Pan pan, int dx, int dy, float zoom, int width, int height)
 
 Pan panned(Pan pan, int dx, int dy, float zoom, int width, int height)
 {
+    // Whole picture pixels, as a drag moves, and at least one.
     const auto moved = [zoom](float p, int d) {
-        return static_cast<float>(double(p) + double(d) * double(zoom));
+        if (d == 0)
+            return p;
+        const double step = std::max(1.0, std::nearbyint(std::abs(double(d)) * double(zoom)));
+        return static_cast<float>(double(p) + (d > 0 ? step : -step));
     };
     return { held(moved(pan.x, dx), zoom, width, ViewWidth),
         held(moved(pan.y, dy), zoom, height, ViewHeight) };

@@ -30,8 +30,9 @@ struct Pan {
 [[nodiscard]] Pan dragged(Pan pan, int dx, int dy, float zoom, int width, int height);
 
 // One step of the view's keys: the shown area moves dx, dy view pixels over
-// the picture (dx z, dy z picture pixels; positive: towards the right and the
-// bottom), then the offset is held as after a drag move.
+// the picture (dx z, dy z picture pixels rounded to whole ones, at least one;
+// positive: towards the right and the bottom), then the offset is held as
+// after a drag move.
 [[nodiscard]] Pan panned(Pan pan, int dx, int dy, float zoom, int width, int height);
 
 // Paints the picture stretched into the view's canvas: canvas pixel (x, y)
