@@ -56,8 +56,8 @@ std::int64_t bytesNeeded(const BmpHeaders &h)
         pixels = rowStride(width) * height;
     else // the longest sensible RLE8 stream: one two-byte run per pixel, an end per row
         pixels = 2 * width * height + 2 * (height + 1);
-    return std::max<std::int64_t>(
-        BmpColorTableOffset + 4 * BmpColorTableEntries, std::int64_t(h.file.pixelOffset) + pixels);
+    return std::max<std::int64_t>(bmpColorTableOffset(h.info) + 4 * BmpColorTableEntries,
+        std::int64_t(h.file.pixelOffset) + pixels);
 }
 
 void decodeUncompressed(QByteArrayView bytes, std::int64_t offset, bool topDown, QImage &image)
@@ -156,7 +156,8 @@ Result<BmpHeaders> parseBmpHeaders(QByteArrayView bytes)
 
 Result<void> checkBmp8(const BmpHeaders &headers)
 {
-    if (headers.info.size != BmpInfoHeaderSize)
+    const std::uint32_t size = headers.info.size;
+    if (size != BmpInfoHeaderSize && size != BmpV4InfoHeaderSize && size != BmpV5InfoHeaderSize)
         return Error { ErrorCode::NotInfoHeader, {} };
     if (headers.file.type[0] != 'B' || headers.file.type[1] != 'M')
         return Error { ErrorCode::NotBm, {} };
@@ -165,12 +166,22 @@ Result<void> checkBmp8(const BmpHeaders &headers)
     return {};
 }
 
+std::int64_t bmpColorTableOffset(const BmpInfoHeader &info)
+{
+    return BmpFileHeaderSize + std::int64_t(info.size);
+}
+
 std::array<ColorValue, BmpColorTableEntries> bmpColorTable(QByteArrayView bytes)
 {
     std::array<ColorValue, BmpColorTableEntries> table{};
+    if (bytes.size() < BmpFileHeaderSize + 4)
+        return table;
+    BmpInfoHeader info;
+    info.size = le<std::uint32_t>(bytes.data() + BmpFileHeaderSize);
+    const std::int64_t offset = bmpColorTableOffset(info);
     const auto *p = reinterpret_cast<const std::uint8_t *>(bytes.data());
     for (int i = 0; i < BmpColorTableEntries; ++i) {
-        const qsizetype at = BmpColorTableOffset + 4 * qsizetype(i);
+        const std::int64_t at = offset + 4 * std::int64_t(i);
         if (at + 3 > bytes.size())
             break;
         table[i] = makeColor(p[at + 2], p[at + 1], p[at]);

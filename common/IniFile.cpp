@@ -26,7 +26,7 @@ bool isBlank(char c)
 
 struct Line {
     qsizetype start = 0;
-    qsizetype contentEnd = 0; // without the line break ("\n" or "\r\n")
+    qsizetype contentEnd = 0; // without the line break ("\n" and any "\r" before it)
     qsizetype end = 0; // after the line break
 };
 
@@ -40,7 +40,9 @@ QList<Line> splitLines(const QByteArray &bytes)
         const qsizetype nl = bytes.indexOf('\n', pos);
         line.end = nl < 0 ? bytes.size() : nl + 1;
         line.contentEnd = nl < 0 ? bytes.size() : nl;
-        if (line.contentEnd > line.start && bytes[line.contentEnd - 1] == '\r')
+        // A carriage return is never part of a value: "\r\r\n" ends a line
+        // as "\r\n" does.
+        while (line.contentEnd > line.start && bytes[line.contentEnd - 1] == '\r')
             --line.contentEnd;
         lines.append(line);
         pos = line.end;
@@ -79,6 +81,7 @@ struct Location {
     const Line *lastInSection = nullptr; // last non-blank line of that section
     const Line *key = nullptr; // first matching key line in it
     qsizetype valueStart = 0; // after "=" and the blanks that follow it
+    qsizetype afterEquals = 0; // where a written value goes: all after "=" is replaced
 };
 
 Location locate(
@@ -108,7 +111,7 @@ Location locate(
         if (eq < 0 || !sameName(trimmed(content.first(eq)), key))
             continue;
         at.key = &line;
-        at.valueStart = line.start + eq + 1;
+        at.valueStart = at.afterEquals = line.start + eq + 1;
         while (at.valueStart < line.contentEnd && isBlank(bytes[at.valueStart]))
             ++at.valueStart;
         break;
@@ -251,7 +254,9 @@ Result<void> IniFile::writeString(const QString &section, const QString &key, co
     const QList<Line> lines = splitLines(bytes);
     const Location at = locate(bytes, lines, section, key);
     if (at.key) {
-        bytes.replace(at.valueStart, at.key->contentEnd - at.valueStart, encoded);
+        // The old value's blanks go with it, so that the line holds the value
+        // as given (and a value written with blanks does not gain more each time).
+        bytes.replace(at.afterEquals, at.key->contentEnd - at.afterEquals, encoded);
     } else {
         const QByteArray keyLine = key.toUtf8() + '=' + encoded;
         // Ends the file's last line when it has no "\n"; a lone "\r" there is half

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 
 namespace glimmet {
@@ -18,53 +19,127 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Writes all bytes to fd, carrying on after short writes.
-int writeAll(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += written;
-        left -= written;
+const QString cannotEncode = QStringLiteral("the picture cannot be written as a bitmap");
+
+// A write-only device on a file descriptor that keeps the system's reason
+// for the first failed write. Qt's writer and QFile say "Unknown error"
+// after a short write; a full disk must be named as such.
+class DescriptorDevice final : public QIODevice {
+public:
+    explicit DescriptorDevice(int fd)
+        : fd_(fd)
+    {
     }
-    return 0;
+
+    // 0 while every byte reached the file.
+    [[nodiscard]] int failure() const { return failure_; }
+
+    // Writes what is still buffered.
+    bool flushBuffer()
+    {
+        if (failure_ == 0)
+            failure_ = writeAll(buffer_.constData(), buffer_.size());
+        buffer_.clear();
+        return failure_ == 0;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (failure_ != 0)
+            return -1;
+        buffer_.append(data, size);
+        if (buffer_.size() >= BufferSize && !flushBuffer())
+            return -1;
+        return size;
+    }
+
+private:
+    static constexpr qsizetype BufferSize = 1 << 16;
+
+    // Carries on after short writes; the errno of the write that failed.
+    int writeAll(const char *data, qsizetype left) const
+    {
+        while (left > 0) {
+            const ssize_t written = ::write(fd_, data, size_t(left));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            data += written;
+            left -= written;
+        }
+        return 0;
+    }
+
+    int fd_;
+    int failure_ = 0;
+    QByteArray buffer_;
+};
+
+// The picture in a form Qt's writer puts in a standard bitmap: 1-bit and
+// 8-bit pictures keep their colour tables, 32-bit ones are written as 24-bit
+// (alpha has no place in the file), everything else becomes 32-bit first.
+QImage writable(const QImage &picture)
+{
+    switch (picture.format()) {
+    case QImage::Format_Indexed8:
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        if (picture.colorCount() > 0)
+            return picture;
+        break;
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32: return picture;
+    default: break;
+    }
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+bool writeBmp(QIODevice &device, const QImage &picture)
+{
+    // 24 bits per pixel is the most any picture is written with.
+    if (picture.isNull() || !bmpFileCanHold(picture.size()))
+        return false;
+    const QImage image = writable(picture);
+    if (image.isNull())
+        return false;
+    QImageWriter writer(&device, "bmp");
+    return writer.write(image);
 }
 
 } // namespace
 
+bool bmpFileCanHold(QSize size, int bitsPerPixel)
+{
+    if (size.isEmpty())
+        return false;
+    const qint64 rowBytes = (qint64(size.width()) * bitsPerPixel + 31) / 32 * 4;
+    const qint64 headersAndTable = 14 + 40 + (bitsPerPixel <= 8 ? 4 << bitsPerPixel : 0);
+    return headersAndTable + rowBytes * size.height() <= std::numeric_limits<qint32>::max();
+}
+
 QByteArray encodeBmp(const QImage &picture)
 {
-    if (picture.isNull())
-        return {};
-    // Qt's writer keeps 1-bit and 8-bit pictures with their colour tables and
-    // writes everything else as 24-bit; alpha has no place in the file.
-    QImage image = picture;
-    const QImage::Format format = image.format();
-    const bool ownTable = format == QImage::Format_Indexed8 || format == QImage::Format_Mono
-        || format == QImage::Format_MonoLSB;
-    if (!ownTable || image.colorCount() == 0)
-        image = image.convertToFormat(QImage::Format_RGB32);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "bmp");
-    if (!writer.write(image))
+    if (!writeBmp(buffer, picture))
         return {};
     return bytes;
 }
 
 kit::Result<void> writeNewBmpFile(const QString &path, const QImage &picture)
 {
-    const QByteArray bytes = encodeBmp(picture);
-    if (bytes.isEmpty())
+    if (picture.isNull())
+        return kit::Error { kit::ErrorCode::CannotWrite, cannotEncode };
+    if (!bmpFileCanHold(picture.size()))
         return kit::Error { kit::ErrorCode::CannotWrite,
-            QStringLiteral("the picture cannot be written as a bitmap") };
+            QStringLiteral("the picture (%1 × %2 pixels) is too large for a bitmap file")
+                .arg(picture.width())
+                .arg(picture.height()) };
 
     const QByteArray name = QFile::encodeName(path);
     const int fd
@@ -75,15 +150,22 @@ kit::Result<void> writeNewBmpFile(const QString &path, const QImage &picture)
             return kit::Error { kit::ErrorCode::AlreadyExists, systemReason(error) };
         return kit::Error { kit::ErrorCode::CannotWrite, systemReason(error) };
     }
-    int error = writeAll(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0 && errno != EINTR)
-        error = errno;
-    if (error != 0) {
+    // Written straight to the file: a picture near the size limit would
+    // otherwise be held twice in memory.
+    DescriptorDevice device(fd);
+    device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    const bool encoded = writeBmp(device, picture);
+    device.flushBuffer();
+    int error = device.failure();
+    QString reason = error != 0 ? systemReason(error) : encoded ? QString() : cannotEncode;
+    if (reason.isEmpty() && ::fsync(fd) != 0)
+        reason = systemReason(errno);
+    if (::close(fd) != 0 && reason.isEmpty() && errno != EINTR)
+        reason = systemReason(errno);
+    if (!reason.isEmpty()) {
         // The file is ours, made a moment ago: a partial bitmap is no use to anybody.
         ::unlink(name.constData());
-        return kit::Error { kit::ErrorCode::CannotWrite, systemReason(error) };
+        return kit::Error { kit::ErrorCode::CannotWrite, reason };
     }
     return {};
 }

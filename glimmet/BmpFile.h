@@ -18,4 +18,9 @@ namespace glimmet {
 // The bytes of that bitmap, or empty when the picture cannot be encoded.
 [[nodiscard]] QByteArray encodeBmp(const QImage &picture);
 
+// Whether a bitmap of that size, written with that many bits per pixel,
+// stays within the 2 GiB that a bitmap file's signed 32-bit size fields
+// can give (24 bits: about 715 million pixels).
+[[nodiscard]] bool bmpFileCanHold(QSize size, int bitsPerPixel = 24);
+
 } // namespace glimmet

@@ -29,15 +29,17 @@ struct Spec {
     int tableEntries = 256;
 };
 
-// A bitmap file: the standard headers, a colour table of tableEntries
-// entries at offset 54, then the given pixel data.
+// A bitmap file: the file header, an info header of infoSize bytes (the
+// standard 40 bytes for a smaller size), a colour table of tableEntries
+// entries, then the given pixel data.
 QByteArray bmpFile(const Spec &s, const QByteArray &pixels)
 {
-    QByteArray out(54, '\0');
+    const std::uint32_t headers = 14 + std::max<std::uint32_t>(40, s.infoSize);
+    QByteArray out(qsizetype(headers), '\0');
     char *p = out.data();
     p[0] = 'B';
     p[1] = 'M';
-    const std::uint32_t offset = 54 + 4 * s.tableEntries;
+    const std::uint32_t offset = headers + 4 * s.tableEntries;
     qToLittleEndian(std::uint32_t(offset + pixels.size()), p + 2);
     qToLittleEndian(offset, p + 10);
     qToLittleEndian(s.infoSize, p + 14);
@@ -53,6 +55,14 @@ QByteArray bmpFile(const Spec &s, const QByteArray &pixels)
         out.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c))).append('\0');
     }
     return out + pixels;
+}
+
+Spec s4WithInfo(std::uint32_t infoSize)
+{
+    Spec s;
+    s.bitCount = 4;
+    s.infoSize = infoSize;
+    return s;
 }
 
 QByteArray bytes(std::initializer_list<int> values)
@@ -82,6 +92,8 @@ private slots:
     void decode();
     void headersAreReadAsStored();
     void colourTables();
+    void colourTableAfterTheInfoHeader_data();
+    void colourTableAfterTheInfoHeader();
     void sizeBound();
     void defaultSizeBound_data();
     void defaultSizeBound();
@@ -121,6 +133,25 @@ void TestBmp8::decode_data()
     wide.height = 1;
     QTest::newRow("width 5 padded to 8") << bmpFile(wide, bytes({9, 8, 7, 6, 5, 0, 0, 0})) << ok
                                          << QList<QByteArray>{bytes({9, 8, 7, 6, 5})};
+    for (const std::uint32_t size : {108u, 124u}) {
+        Spec longer = plain;
+        longer.infoSize = size;
+        QTest::addRow("%u-byte header", size)
+            << bmpFile(longer, bytes({1, 2, 3, 0, 4, 5, 6, 0})) << ok
+            << QList<QByteArray>{bytes({4, 5, 6}), bytes({1, 2, 3})};
+        longer.height = -2;
+        QTest::addRow("%u-byte header, top-down", size)
+            << bmpFile(longer, bytes({1, 2, 3, 0, 4, 5, 6, 0})) << ok
+            << QList<QByteArray>{bytes({1, 2, 3}), bytes({4, 5, 6})};
+        Spec longerRle = rle;
+        longerRle.infoSize = size;
+        QTest::addRow("%u-byte header, RLE8", size)
+            << bmpFile(longerRle, bytes({4, 7, 0, 0, 2, 8, 2, 9, 0, 0, 1, 3, 3, 4, 0, 1})) << ok
+            << QList<QByteArray>{bytes({3, 4, 4, 4}), bytes({8, 8, 9, 9}), bytes({7, 7, 7, 7})};
+        QTest::addRow("%u-byte header, truncated pixel rows", size)
+            << bmpFile(longer, bytes({1, 2, 3, 0, 4, 5})) << std::optional(ErrorCode::Truncated)
+            << QList<QByteArray>{};
+    }
 
     QTest::newRow("RLE8 encoded runs, end of line, end of bitmap")
         << bmpFile(rle, bytes({4, 7, 0, 0, 2, 8, 2, 9, 0, 0, 1, 3, 3, 4, 0, 1})) << ok
@@ -164,10 +195,12 @@ void TestBmp8::decode_data()
     os2.infoSize = 12;
     QTest::newRow("12-byte header refused")
         << bmpFile(os2, QByteArray(8, 0)) << std::optional(ErrorCode::NotInfoHeader) << none;
-    Spec v4 = plain;
-    v4.infoSize = 108;
-    QTest::newRow("108-byte header refused")
-        << bmpFile(v4, QByteArray(8, 0)) << std::optional(ErrorCode::NotInfoHeader) << none;
+    Spec v3 = plain;
+    v3.infoSize = 56;
+    QTest::newRow("56-byte header refused")
+        << bmpFile(v3, QByteArray(8, 0)) << std::optional(ErrorCode::NotInfoHeader) << none;
+    QTest::newRow("108-byte header, 4-bit, refused")
+        << bmpFile(s4WithInfo(108), QByteArray(8, 0)) << std::optional(ErrorCode::Not8Bit) << none;
     QByteArray notBm = bmpFile(plain, QByteArray(8, 0));
     notBm[1] = 'A';
     QTest::newRow("type BA refused") << notBm << std::optional(ErrorCode::NotBm) << none;
@@ -256,6 +289,62 @@ void TestBmp8::colourTables()
     QCOMPARE(shortTable[9], fromQRgb(fixtureColor(9)));
     QCOMPARE(shortTable[10], 0u);
     QCOMPARE(shortTable[255], 0u);
+}
+
+void TestBmp8::colourTableAfterTheInfoHeader_data()
+{
+    QTest::addColumn<std::uint32_t>("infoSize");
+    QTest::addColumn<qint64>("tableOffset");
+    QTest::newRow("40-byte header: table at 54") << 40u << qint64(54);
+    QTest::newRow("108-byte header: table at 122") << 108u << qint64(122);
+    QTest::newRow("124-byte header: table at 138") << 124u << qint64(138);
+}
+
+// The colours come from where the table is, through the reader and the
+// table on its own, and the picture is written back in the 40-byte form.
+void TestBmp8::colourTableAfterTheInfoHeader()
+{
+    QFETCH(std::uint32_t, infoSize);
+    QFETCH(qint64, tableOffset);
+    Spec s;
+    s.infoSize = infoSize;
+    QByteArray file = bmpFile(s, bytes({0, 1, 255, 0, 2, 3, 254, 0}));
+    // The bytes of a longer header after its first 40 (masks, colour space)
+    // are not taken for colours.
+    for (qint64 i = 54; i < tableOffset; ++i)
+        file[i] = char(0x5A);
+    const auto parsed = parseBmpHeaders(file);
+    QVERIFY(parsed);
+    QCOMPARE(bmpColorTableOffset(parsed->info), tableOffset);
+    QCOMPARE(qint64(parsed->file.pixelOffset), tableOffset + 1024);
+
+    const auto table = bmpColorTable(file);
+    const auto decoded = decodeBmp8(file);
+    QVERIFY(decoded);
+    for (int i : {0, 1, 2, 128, 255}) {
+        QCOMPARE(table[size_t(i)], fromQRgb(fixtureColor(i)));
+        QCOMPARE(decoded->table[size_t(i)], fromQRgb(fixtureColor(i)));
+        QCOMPARE(decoded->image.color(i), fixtureColor(i));
+    }
+    QCOMPARE(rowsOf(decoded->image), (QList<QByteArray>{bytes({2, 3, 254}), bytes({0, 1, 255})}));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("longer.bmp"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(file), file.size());
+    out.close();
+    const auto read = readBmp8File(path);
+    QVERIFY(read);
+    QCOMPARE(read->table, table);
+    QCOMPARE(read->image, decoded->image);
+
+    const QByteArray written = encodeBmp8(decoded->image);
+    const auto rewritten = parseBmpHeaders(written);
+    QVERIFY(rewritten);
+    QCOMPARE(rewritten->info.size, 40u);
+    QCOMPARE(rewritten->file.pixelOffset, 54u + 1024u);
+    QCOMPARE(bmpColorTable(written), table);
+    QCOMPARE(decodeBmp8(written)->image, decoded->image);
 }
 
 void TestBmp8::sizeBound()

@@ -14,6 +14,8 @@ private slots:
     void colorComposition();
     void componentsAreCutToAByte();
     void qrgbRoundTrip();
+    void hexCodeText_data();
+    void hexCodeText();
     void signedNumber_data();
     void signedNumber();
     void plainDecimalText_data();
@@ -61,6 +63,25 @@ void TestCommon::qrgbRoundTrip()
     const ColorValue c = makeColor(1, 2, 3);
     QCOMPARE(toQRgb(c), 0xFF010203u);
     QCOMPARE(fromQRgb(0x80010203u), c);
+}
+
+void TestCommon::hexCodeText_data()
+{
+    QTest::addColumn<uint>("value");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("black") << 0x000000u << "000000";
+    QTest::newRow("white") << 0xFFFFFFu << "FFFFFF";
+    QTest::newRow("one-digit components get a leading zero") << 0xFF000Au << "0A00FF";
+    QTest::newRow("red first, blue last, upper case") << 0x0CAB12u << "12AB0C";
+    QTest::newRow("a high byte is not shown") << 0x01FF0000u << "0000FF";
+    QTest::newRow("system colour reference") << 0x8000000Fu << "0F0000";
+}
+
+void TestCommon::hexCodeText()
+{
+    QFETCH(uint, value);
+    QFETCH(QString, code);
+    QCOMPARE(hexCode(value), code);
 }
 
 void TestCommon::signedNumber_data()

@@ -34,6 +34,8 @@ private slots:
     void write_data();
     void write();
     void writeIntegerAndBoolForms();
+    void rewritingAValueKeepsTheFile_data();
+    void rewritingAValueKeepsTheFile();
     void writtenValuesReadBack_data();
     void writtenValuesReadBack();
     void writeThatCannotReadTheOldFileChangesNothing();
@@ -134,6 +136,19 @@ void TestIniFile::readString_data()
     QTest::newRow("CRLF lines") << QByteArray("[s]\r\nk=v\r\n") << "s"
                                 << "k"
                                 << "v";
+    QTest::newRow("CR before the CR LF end is no part of the value")
+        << QByteArray("[s]\r\nk=v\r\r\n") << "s"
+        << "k"
+        << "v";
+    QTest::newRow("CRs before an LF end") << QByteArray("[s]\nk=v\r\r\r\n") << "s"
+                                          << "k"
+                                          << "v";
+    QTest::newRow("CR before CR LF after quotes") << QByteArray("[s]\r\nk=\" v \"\r\r\n") << "s"
+                                                  << "k"
+                                                  << " v ";
+    QTest::newRow("CR CR at the end of the file") << QByteArray("[s]\nk=v\r\r") << "s"
+                                                  << "k"
+                                                  << "v";
     QTest::newRow("last line without a break") << QByteArray("[s]\nk=v") << "s"
                                                << "k"
                                                << "v";
@@ -251,7 +266,7 @@ void TestIniFile::write_data()
     QTest::newRow("replaces in place, everything else kept")
         << busy << "position"
         << "left"
-        << "7" << QByteArray("; made by hand\n[position]\nleft = 7\n top=6\n\n[zoom]\nRBut1x=0\n");
+        << "7" << QByteArray("; made by hand\n[position]\nleft =7\n top=6\n\n[zoom]\nRBut1x=0\n");
     QTest::newRow("names in other case replace the existing key")
         << busy << "ZOOM"
         << "rbut1X"
@@ -287,6 +302,22 @@ void TestIniFile::write_data()
         << QByteArray("[position]\r\nleft=1\r\n") << "zoom"
         << "RBut2x"
         << "1" << QByteArray("[position]\r\nleft=1\r\n[zoom]\r\nRBut2x=1\r\n");
+    QTest::newRow("old blanks replaced by the new ones")
+        << QByteArray("[form2]\n1n=   old\n") << "form2"
+        << "1n"
+        << "  new" << QByteArray("[form2]\n1n=  new\n");
+    QTest::newRow("old blanks go when the new value has none")
+        << QByteArray("[s]\nk= \t old\n") << "s"
+        << "k"
+        << "new" << QByteArray("[s]\nk=new\n");
+    QTest::newRow("a value of blanks only is replaced whole")
+        << QByteArray("[s]\nk=    \n") << "s"
+        << "k"
+        << "v" << QByteArray("[s]\nk=v\n");
+    QTest::newRow("value replaced before a CR CR LF end, the end kept")
+        << QByteArray("[s]\r\nk=old\r\r\nn=1\r\n") << "s"
+        << "k"
+        << "new" << QByteArray("[s]\r\nk=new\r\r\nn=1\r\n");
     QTest::newRow("empty value") << QByteArray("[s]\nk=old\n") << "s"
                                  << "k"
                                  << "" << QByteArray("[s]\nk=\n");
@@ -325,6 +356,29 @@ void TestIniFile::writeIntegerAndBoolForms()
     QVERIFY_WRITTEN(ini.writeBool("zoom", "RBut2x", true));
     QCOMPARE(contents(), QByteArray("[form2]\n1=-2147483633\n[zoom]\nRBut1x=0\nRBut2x=1\n"));
     QCOMPARE(ini.readInteger("form2", "1", 0), -2147483633);
+}
+
+// What the colour bank does at every close: the same notes written again.
+void TestIniFile::rewritingAValueKeepsTheFile_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("note with leading blanks") << "   note";
+    QTest::newRow("note with trailing blanks") << "note   ";
+    QTest::newRow("blanks inside quotes") << "\"  note \"";
+    QTest::newRow("blanks only") << "   ";
+}
+
+void TestIniFile::rewritingAValueKeepsTheFile()
+{
+    QFETCH(QString, value);
+    put("[form2]\r\n1n=old\r\n2n=x\r\n");
+    IniFile ini(path());
+    QVERIFY_WRITTEN(ini.writeString("form2", "1n", value));
+    const QByteArray first = contents();
+    QCOMPARE(first, "[form2]\r\n1n=" + value.toUtf8() + "\r\n2n=x\r\n");
+    for (int close = 0; close < 3; ++close)
+        QVERIFY_WRITTEN(ini.writeString("form2", "1n", value));
+    QCOMPARE(contents(), first);
 }
 
 void TestIniFile::writtenValuesReadBack_data()

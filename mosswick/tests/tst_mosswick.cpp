@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -97,6 +98,19 @@ QByteArray bitmapWithTable(const Palette &p)
 QByteArray gifWithTable(const Palette &p)
 {
     return QByteArray("GIF89a") + QByteArray(7, '\x02') + rgbTriples(p) + QByteArray(";");
+}
+
+// The save format that each option button stands for.
+std::optional<palfmt::SaveFormat> formatOf(const QString &option)
+{
+    static const QHash<QString, palfmt::SaveFormat> formats {
+        { QStringLiteral("JASC"), palfmt::SaveFormat::Jasc },
+        { QStringLiteral("MS"), palfmt::SaveFormat::Riff },
+        { QStringLiteral("SC"), palfmt::SaveFormat::Animation },
+        { QStringLiteral("SC2"), palfmt::SaveFormat::Tileset },
+    };
+    const auto found = formats.constFind(option);
+    return found == formats.constEnd() ? std::nullopt : std::optional(*found);
 }
 
 } // namespace
@@ -335,7 +349,7 @@ void TestMosswick::startState()
 {
     QCOMPARE(readout(), QStringList(5, QString()));
     QCOMPARE(grid(), greyRamp());
-    QCOMPARE(window->saveFormat(), QString());
+    QVERIFY(!window->saveFormat());
     for (const char *name : {"JASC", "MS", "SC", "SC2"})
         QVERIFY(!control<QRadioButton>(QLatin1String(name))->isChecked());
     QCOMPARE(window->selectionLocked(), qint16(0));
@@ -598,7 +612,7 @@ void TestMosswick::loadEachKind()
     QVERIFY(kit::writeTestFile(path, bytes));
     load(path);
     QCOMPARE(grid(), testPalette());
-    QCOMPARE(window->saveFormat(), format);
+    QCOMPARE(window->saveFormat(), formatOf(format));
     QVERIFY(control<QRadioButton>(format)->isChecked());
     for (const char *other : {"JASC", "MS", "SC", "SC2"})
         if (format != QLatin1String(other))
@@ -664,7 +678,7 @@ void TestMosswick::loadFailuresAreSilent()
     press(QStringLiteral("cmdLoad"));
     QCOMPARE(grid(), greyRamp());
     QVERIFY(control<QRadioButton>(QStringLiteral("SC2"))->isChecked());
-    QCOMPARE(window->saveFormat(), QStringLiteral("SC2"));
+    QCOMPARE(window->saveFormat(), std::optional(palfmt::SaveFormat::Tileset));
     QCOMPARE(window->selectedIndex(), qint16(12));
     QCOMPARE(dialogs->shown.size(), 1); // the open dialog and nothing else
 }
@@ -702,7 +716,7 @@ void TestMosswick::saveEachFormat()
     dialogs->answerColor(palfmt::GetColor(10, 0, 255));
     doubleClick(1);
     QTest::mouseClick(control<QRadioButton>(option), Qt::LeftButton, {}, QPoint(6, 6));
-    QCOMPARE(window->saveFormat(), option);
+    QCOMPARE(window->saveFormat(), formatOf(option));
     const QString path = dir->filePath(QStringLiteral("out.pal"));
     dialogs->answerFile(path);
     press(QStringLiteral("cmdSaveAs"));
@@ -782,46 +796,37 @@ void TestMosswick::roundTrip()
     window->show();
     load(path);
     QCOMPARE(grid(), testPalette());
-    QCOMPARE(window->saveFormat(), option);
+    QCOMPARE(window->saveFormat(), formatOf(option));
 }
 
 void TestMosswick::failedSaveIsReported_data()
 {
     QTest::addColumn<QString>("target"); // relative to the temporary folder
-    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<bool>("diskFull"); // an older file there, and no room for the new one
     QTest::newRow("folder does not exist") << "missing/out.pal" << false;
     QTest::newRow("a folder stands at the path") << "folder" << false;
-    QTest::newRow("older file in a read-only folder") << "locked/old.pal" << true;
+    QTest::newRow("older file, disk full") << "old.pal" << true;
 }
 
 void TestMosswick::failedSaveIsReported()
 {
     QFETCH(QString, target);
-    QFETCH(bool, readOnlyFolder);
+    QFETCH(bool, diskFull);
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("folder")));
     QVERIFY(kit::writeTestFile(dir->filePath(QStringLiteral("folder/inside.pal")), "kept"));
     const QString path = dir->filePath(target);
     const QByteArray older("an older file, to be left alone");
-    if (readOnlyFolder) {
-        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("locked")));
+    if (diskFull)
         QVERIFY(kit::writeTestFile(path, older));
-        QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
-                              QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    }
     control<QRadioButton>(QStringLiteral("MS"))->click();
     dialogs->answerFile(path);
     {
-        // Root may write into a read-only folder; a limit of 0 bytes stops its
-        // first byte, so the save fails for every user.
+        // The 1048 bytes of the palette do not fit: the write stops after 100.
         std::optional<kit::FileSizeLimit> limit;
-        if (readOnlyFolder)
-            limit.emplace(0);
+        if (diskFull)
+            limit.emplace(100);
         press(QStringLiteral("cmdSaveAs"));
     }
-    if (readOnlyFolder)
-        QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                  | QFileDevice::ExeOwner);
 
     const QList<ScriptedDialogs::Shown> messages = dialogs->messages();
     QCOMPARE(messages.size(), 1);
@@ -829,9 +834,8 @@ void TestMosswick::failedSaveIsReported()
     QVERIFY2(messages[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(messages[0].text));
     QVERIFY2(messages[0].text.contains(QStringLiteral("cannot be written")),
              qPrintable(messages[0].text));
-    QCOMPARE(
-        kit::readTestFile(dir->filePath(QStringLiteral("folder/inside.pal"))), QByteArray("kept"));
-    if (readOnlyFolder)
+    QCOMPARE(kit::readTestFile(dir->filePath(QStringLiteral("folder/inside.pal"))), QByteArray("kept"));
+    if (diskFull)
         QCOMPARE(kit::readTestFile(path), older);
     // The window is as it was and a later save can succeed.
     QCOMPARE(grid(), greyRamp());
@@ -845,8 +849,7 @@ void TestMosswick::failedSaveIsReported()
 void TestMosswick::aboutBox()
 {
     press(QStringLiteral("Command1"));
-    mosswick::frmAbout *about = window->aboutBox();
-    QVERIFY(about);
+    auto *about = control<mosswick::frmAbout>(QStringLiteral("frmAbout"));
     QTRY_VERIFY(about->isVisible());
     QVERIFY(!about->isModal());
     QCOMPARE(about->windowTitle(), QStringLiteral("About Mosswick"));
@@ -868,13 +871,13 @@ void TestMosswick::aboutBox()
 
     // One box: pressing About again shows the same one.
     press(QStringLiteral("Command1"));
-    QCOMPARE(window->aboutBox(), about);
+    QCOMPARE(control<mosswick::frmAbout>(QStringLiteral("frmAbout")), about);
     QCOMPARE(window->findChildren<mosswick::frmAbout *>().size(), 1);
 
     QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(!about->isVisible());
     press(QStringLiteral("Command1"));
-    QCOMPARE(window->aboutBox(), about);
+    QCOMPARE(control<mosswick::frmAbout>(QStringLiteral("frmAbout")), about);
     QTRY_VERIFY(about->isVisible());
     QTest::keyClick(about, Qt::Key_Escape);
     QVERIFY(!about->isVisible());

@@ -59,7 +59,7 @@ void TestMosswickDisplay::aboutBoxHoldsItsButton()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
-    mosswick::frmAbout *about = window.aboutBox();
+    auto *about = window.findChild<mosswick::frmAbout *>(QStringLiteral("frmAbout"));
     QVERIFY(about);
     QVERIFY(QTest::qWaitForWindowExposed(about));
     const QPushButton *ok = about->findChild<QPushButton *>(QStringLiteral("cmdOK"));

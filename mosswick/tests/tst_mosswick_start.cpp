@@ -182,7 +182,8 @@ void TestMosswickStart::startFile()
     mosswick::openCommandLineFile(*window, line);
     QCOMPARE(entry(10), entry10);
     QCOMPARE(checkedFormat(), format);
-    QCOMPARE(window->saveFormat(), format);
+    const std::optional<palfmt::SaveFormat> chosen = window->saveFormat();
+    QCOMPARE(chosen ? palfmt::tagOf(*chosen) : QString(), format);
     QVERIFY(dialogs->shown.isEmpty());
 }
 
