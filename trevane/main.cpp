@@ -18,7 +18,8 @@ int main(int argc, char **argv)
     if (const auto status = kit::finishCommandLine(line))
         return *status;
     QApplication::setApplicationName(QStringLiteral("Trevane"));
-    kit::QtDialogs dialogs;
+    // File dialogs open in the folder last used, also in a later run.
+    kit::QtDialogs dialogs(QStringLiteral("palettekit"), QStringLiteral("trevane"));
     fonts.applicationStarted();
     trevane::Trevane window(dialogs);
     fonts.finish();
