@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtomicFile.h"
 #include "ColorValue.h"
 #include "Result.h"
 
@@ -91,10 +92,16 @@ struct Bmp8Picture {
 // negative height) or RLE8. The displayed colour table holds the file's
 // colours-used entries of the table (all 256 when that field is 0), the rest
 // black. RLE8 data is decoded as far as it goes: runs past a row's end are cut
-// there, pixels a delta moves past the picture are dropped, and a stream that
-// ends early leaves the rest of the picture at index 0.
+// there, pixels a delta moves past the picture are dropped, a stream that
+// ends early leaves the rest of the picture at index 0, and a stream is read
+// no further than two bytes per pixel and per line end. Pixel data that
+// cannot start where the pixel offset says (uncompressed rows past the end, an
+// RLE8 stream starting at or past it) is Truncated.
 [[nodiscard]] Result<Bmp8Picture> decodeBmp8(
     QByteArrayView bytes, std::int64_t maxPixels = BmpMaxPixels);
+// The same from a file, holding no more than the headers, the colour table,
+// the picture and a piece of its pixel data: the bytes between the table and
+// the pixel offset are never read.
 [[nodiscard]] Result<Bmp8Picture> readBmp8File(
     const QString &path, std::int64_t maxPixels = BmpMaxPixels);
 
@@ -107,8 +114,9 @@ struct Bmp8Picture {
     QIODevice &device, const QImage &image, const QList<QRgb> &colorTable);
 [[nodiscard]] QByteArray encodeBmp8(const QImage &image);
 // Replaces the file whole and atomically; on failure an older file is kept.
-[[nodiscard]] Result<void> writeBmp8File(const QString &path, const QImage &image);
 [[nodiscard]] Result<void> writeBmp8File(
-    const QString &path, const QImage &image, const QList<QRgb> &colorTable);
+    const QString &path, const QImage &image, LinkPolicy links = LinkPolicy::Follow);
+[[nodiscard]] Result<void> writeBmp8File(const QString &path, const QImage &image,
+    const QList<QRgb> &colorTable, LinkPolicy links = LinkPolicy::Follow);
 
 } // namespace kit

@@ -879,8 +879,11 @@ void Trevane::drawPicture(Side &side)
     const QString folder = workingFolder_.isEmpty() ? QDir::currentPath() : workingFolder_;
     const QString path = QDir(folder).filePath(name);
     // The file on disk and the picture shown get the same table; the picture
-    // is not read back from the file it was just written to.
-    if (const auto written = kit::writeBmp8File(path, side.image, colors); !written) {
+    // is not read back from the file it was just written to. A link planted
+    // under the fixed name is replaced, never written through.
+    if (const auto written
+        = kit::writeBmp8File(path, side.image, colors, kit::LinkPolicy::Replace);
+        !written) {
         dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
             QStringLiteral("Cannot draw the picture: %1 cannot be written. %2")
                 .arg(shownPath(path), kit::describe(written.error())));
