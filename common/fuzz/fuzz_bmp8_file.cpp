@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (length <= qint64(1) << 20) {
         const auto decoded
             = kit::decodeBmp8(bytes + QByteArray(qsizetype(length) - bytes.size(), '\0'));
-        if (bool(read) != bool(decoded))
+        if (read.ok() != decoded.ok())
             __builtin_trap();
         if (read) {
             if (read->image != decoded->image || read->table != decoded->table)
