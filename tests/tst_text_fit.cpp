@@ -16,6 +16,7 @@
 #include "ScriptedCaptureSystem.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedSamplerPlatform.h"
+#include "Swatch.h"
 #include "TestFiles.h"
 #include "TestPictures.h"
 #include "Trevane.h"
@@ -464,10 +465,14 @@ void TestTextFit::trevaneWindow(Findings &findings)
     // Every entry's readout, under the pointer and clicked, on both panels.
     for (int index = 0; index < 256; ++index) {
         for (int panel : {1, 2}) {
-            auto *swatch = window.findChild<QWidget *>(QStringLiteral("Pal%1_%2").arg(panel).arg(index));
-            QVERIFY(swatch);
-            QTest::mouseMove(swatch, QPoint(5, 5));
-            QTest::mouseClick(swatch, Qt::LeftButton, {}, QPoint(5, 5));
+            // The panel widget takes the pointer over its swatches.
+            auto *grid = window.findChild<QWidget *>(QStringLiteral("Pal%1").arg(panel));
+            auto *swatch = window.findChild<trevane::Swatch *>(
+                QStringLiteral("Pal%1_%2").arg(panel).arg(index));
+            QVERIFY(grid && swatch);
+            const QPoint at = swatch->rect().topLeft() + QPoint(5, 5);
+            QTest::mouseMove(grid, at);
+            QTest::mouseClick(grid, Qt::LeftButton, {}, at);
         }
         findings.look(&window, QStringLiteral("entry %1 pointed at and clicked").arg(index));
     }

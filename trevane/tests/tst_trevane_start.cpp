@@ -103,9 +103,9 @@ QPoint TestTrevaneStart::place(const QString &name) const
     if (name == "view2")
         return pictureView(2)->geometry().center();
     if (name == "panel1")
-        return swatch(1, 17)->geometry().center();
+        return swatchCentre(1, 17);
     if (name == "panel2")
-        return swatch(2, 200)->geometry().center();
+        return swatchCentre(2, 200);
     return control<QWidget>(name)->geometry().center();
 }
 
