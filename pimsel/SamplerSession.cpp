@@ -17,8 +17,7 @@ SamplerSession samplerSessionFor(kit::Windowing windowing)
 #ifdef PIMSEL_HAVE_PORTAL
         return SamplerSession::WaylandPicture;
 #else
-        return qEnvironmentVariableIsEmpty("DISPLAY") ? SamplerSession::Other
-                                                      : SamplerSession::X11;
+        return qEnvironmentVariableIsEmpty("DISPLAY") ? SamplerSession::Other : SamplerSession::X11;
 #endif
     case kit::Windowing::Other: break;
     }

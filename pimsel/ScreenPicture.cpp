@@ -63,8 +63,8 @@ void ScreenPicture::paintEvent(QPaintEvent *)
     if (picture_.isNull()) {
         painter.fillRect(rect(), Qt::black);
         painter.setPen(Qt::white);
-        painter.drawText(rect().adjusted(40, 40, -40, -40), Qt::AlignCenter | Qt::TextWordWrap,
-            message_);
+        painter.drawText(
+            rect().adjusted(40, 40, -40, -40), Qt::AlignCenter | Qt::TextWordWrap, message_);
         return;
     }
     // One picture pixel on each device pixel.

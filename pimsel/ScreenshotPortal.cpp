@@ -18,7 +18,8 @@ const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request"
 
 } // namespace
 
-ScreenshotPortal::ScreenshotPortal(QObject *parent) : QObject(parent)
+ScreenshotPortal::ScreenshotPortal(QObject *parent)
+    : QObject(parent)
 {
     limit_.setSingleShot(true);
     limit_.setInterval(AnswerLimitMs);
@@ -46,7 +47,8 @@ void ScreenshotPortal::take()
     const QString token = QStringLiteral("pimsel%1").arg(++requests);
     QString sender = bus.baseService().mid(1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    requestPath_ = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+    requestPath_
+        = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
     bus.connect(PortalService, requestPath_, RequestInterface, QStringLiteral("Response"), this,
         SLOT(onResponse(uint, QVariantMap)));
 
@@ -62,7 +64,8 @@ void ScreenshotPortal::take()
         w->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *w;
         if (reply.isError() && taking_)
-            finish({}, QStringLiteral("no Screenshot portal answers (%1)").arg(reply.error().name()));
+            finish(
+                {}, QStringLiteral("no Screenshot portal answers (%1)").arg(reply.error().name()));
     });
     limit_.start();
 }
@@ -72,8 +75,9 @@ void ScreenshotPortal::onResponse(uint response, const QVariantMap &results)
     if (!taking_)
         return;
     if (response != 0) {
-        finish({}, response == 1 ? QStringLiteral("the screenshot was cancelled")
-                                 : QStringLiteral("the Screenshot portal refused"));
+        finish({},
+            response == 1 ? QStringLiteral("the screenshot was cancelled")
+                          : QStringLiteral("the Screenshot portal refused"));
         return;
     }
     const QString file = QUrl(results.value(QStringLiteral("uri")).toString()).toLocalFile();

@@ -14,7 +14,8 @@
 namespace pimsel {
 
 WaylandSamplerPlatform::WaylandSamplerPlatform()
-    : qt_(std::make_unique<QtSamplerPlatform>()), portal_(std::make_unique<ScreenshotPortal>())
+    : qt_(std::make_unique<QtSamplerPlatform>())
+    , portal_(std::make_unique<ScreenshotPortal>())
 {
     connect(portal_.get(), &ScreenshotPortal::taken, this, &WaylandSamplerPlatform::pictureTaken);
 }
@@ -109,8 +110,7 @@ QImage WaylandSamplerPlatform::outputPicture(
 
 QPoint WaylandSamplerPlatform::devicePixel(QPoint origin, QPointF local, qreal scale)
 {
-    return origin
-        + QPoint(int(std::floor(local.x() * scale)), int(std::floor(local.y() * scale)));
+    return origin + QPoint(int(std::floor(local.x() * scale)), int(std::floor(local.y() * scale)));
 }
 
 void WaylandSamplerPlatform::pictureTaken(const QImage &picture, const QString &error)
@@ -130,9 +130,10 @@ void WaylandSamplerPlatform::pictureTaken(const QImage &picture, const QString &
         output.window->setPanel(sampler_);
         output.window->setPicture(output.picture,
             error.isEmpty() ? QString()
-                            : QStringLiteral("Pimsel cannot see the screen: %1.\n\nThis desktop "
-                                             "offers no Screenshot portal, so there is no picture "
-                                             "to sample. Press Esc to return to Pimsel.")
+                            : QStringLiteral("Pimsel cannot see the screen: %1.\n\nOn Wayland "
+                                             "it samples a picture that the desktop's Screenshot "
+                                             "portal takes. F11 tries again; Esc returns to "
+                                             "Pimsel.")
                                   .arg(error));
         outputs_.append(output);
     }

@@ -202,9 +202,8 @@ void TestGlimmetWaylandWindow::silentOwnerDoesNotFreezeTheWindow()
     qint64 longestGap = 0;
     QTimer ticks;
     ticks.setInterval(20);
-    connect(&ticks, &QTimer::timeout, this, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-    });
+    connect(&ticks, &QTimer::timeout, this,
+        [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
     {
         HungWaylandOwner hung;
         QVERIFY(hung.hasOffered());

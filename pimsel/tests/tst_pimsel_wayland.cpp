@@ -10,9 +10,9 @@
 #include "Unit1.h"
 #include "WaylandSamplerPlatform.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,8 +70,8 @@ bool type(const QStringList &arguments)
 std::optional<QByteArray> paste(const QString &type)
 {
     QProcess process;
-    process.start(QStringLiteral("wl-paste"), { QStringLiteral("--no-newline"),
-                                                  QStringLiteral("--type"), type });
+    process.start(QStringLiteral("wl-paste"),
+        { QStringLiteral("--no-newline"), QStringLiteral("--type"), type });
     QElapsedTimer waited;
     waited.start();
     while (!process.waitForFinished(10) && waited.elapsed() < 5000)
@@ -102,9 +102,9 @@ QList<Output> sessionOutputs()
         if (f.size() != 6)
             continue;
         const int scale = f[5].toInt();
-        outputs.append({ QRect(f[1].toInt(), f[2].toInt(), f[3].toInt() / scale,
-                             f[4].toInt() / scale),
-            scale, int(outputs.size()) });
+        outputs.append(
+            { QRect(f[1].toInt(), f[2].toInt(), f[3].toInt() / scale, f[4].toInt() / scale), scale,
+                int(outputs.size()) });
     }
     return outputs;
 }
@@ -211,7 +211,8 @@ void TestPimselWayland::readoutsFollowThePointer()
     sampleAt(place, logical, device);
     const QPoint inOutput = device - place.logical.topLeft();
     const QRgb expected = codedColor(inOutput, place.index);
-    QCOMPARE(form_->pixelColor(), RawColor(qRed(expected) | qGreen(expected) << 8 | qBlue(expected) << 16));
+    QCOMPARE(form_->pixelColor(),
+        RawColor(qRed(expected) | qGreen(expected) << 8 | qBlue(expected) << 16));
     QCOMPARE(form_->lastSample().htmlCode,
         QStringLiteral("%1").arg(expected & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper());
     // The centre of the magnified view is that pixel.
@@ -223,11 +224,16 @@ void TestPimselWayland::copiesAreTheReadouts_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("readout");
-    QTest::newRow("F1 HTML code") << "F1" << "htmlCode";
-    QTest::newRow("F2 colour name") << "F2" << "colorName";
-    QTest::newRow("F3 decimal") << "F3" << "decimal";
-    QTest::newRow("F4 TColor") << "F4" << "tColor";
-    QTest::newRow("F5 position") << "F5" << "position";
+    QTest::newRow("F1 HTML code") << "F1"
+                                  << "htmlCode";
+    QTest::newRow("F2 colour name") << "F2"
+                                    << "colorName";
+    QTest::newRow("F3 decimal") << "F3"
+                                << "decimal";
+    QTest::newRow("F4 TColor") << "F4"
+                               << "tColor";
+    QTest::newRow("F5 position") << "F5"
+                                 << "position";
 }
 
 void TestPimselWayland::copiesAreTheReadouts()
@@ -239,8 +245,8 @@ void TestPimselWayland::copiesAreTheReadouts()
     QFETCH(QString, readout);
     start();
     QPoint device;
-    for (const auto &[output, logical] : { std::pair { 0, QPoint(410, 300) },
-             std::pair { 1, QPoint(1500, 420) } }) {
+    for (const auto &[output, logical] :
+        { std::pair { 0, QPoint(410, 300) }, std::pair { 1, QPoint(1500, 420) } }) {
         sampleAt(sessionOutputs().at(output), logical, device);
         QVERIFY(type({ QStringLiteral("-k"), key }));
         const Sample &sample = form_->lastSample();
@@ -249,8 +255,8 @@ void TestPimselWayland::copiesAreTheReadouts()
             : readout == "decimal"                  ? sample.decimal
             : readout == "tColor"                   ? sample.tColor
                                                     : sample.position;
-        QTRY_COMPARE_WITH_TIMEOUT(paste(QStringLiteral("text/plain")).value_or("(none)"),
-            shown.toUtf8(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            paste(QStringLiteral("text/plain")).value_or("(none)"), shown.toUtf8(), 5000);
         if (readout == "position")
             QCOMPARE(shown, QStringLiteral("%1, %2").arg(device.x()).arg(device.y()));
     }
