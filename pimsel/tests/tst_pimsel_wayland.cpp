@@ -150,11 +150,18 @@ private:
             QVERIFY2(platform_->error().isEmpty(), qPrintable(platform_->error()));
     }
     // Moves the pointer to logical on output and waits for the sample there.
+    // A compositor that is slow to give the new output's window the pointer
+    // may drop the motion right after it enters, so the move is repeated
+    // (from its start) a few times before the test gives up.
     void sampleAt(const Output &output, QPoint logical, QPoint &device)
     {
         device = output.logical.topLeft() + (logical - output.logical.topLeft()) * output.scale;
-        QVERIFY(movePointer(logical));
-        QTRY_COMPARE_WITH_TIMEOUT(form_->lastSamplePos(), device, 5000);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QVERIFY(movePointer(logical));
+            if (QTest::qWaitFor([&] { return form_->lastSamplePos() == device; }, 2000))
+                return;
+        }
+        QCOMPARE(form_->lastSamplePos(), device);
     }
 
     std::unique_ptr<QTemporaryDir> program_;
