@@ -14,7 +14,8 @@ int main(int argc, char *argv[])
     if (const auto status = kit::finishCommandLine(line))
         return *status;
     QApplication::setApplicationName(QStringLiteral("Mosswick"));
-    kit::QtDialogs dialogs;
+    // The file dialogs open in the folder last used, also in a later run.
+    kit::QtDialogs dialogs(QStringLiteral("palettekit"), QStringLiteral("mosswick"));
     mosswick::frmMosswick window(dialogs);
     window.show();
     mosswick::openCommandLineFile(window, line);

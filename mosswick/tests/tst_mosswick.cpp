@@ -150,6 +150,7 @@ private slots:
     void loadEachKind_data();
     void loadEachKind();
     void loadDialogRequest();
+    void fileDialogsStartInTheLastFolder();
     void loadFailures_data();
     void loadFailures();
     void saveWithoutFormat();
@@ -695,6 +696,30 @@ void TestMosswick::loadDialogRequest()
     dialogs->answerFile(std::nullopt);
     press(QStringLiteral("cmdLoad"));
     QCOMPARE(dialogs->shown.last().request.initialPath, path);
+}
+
+void TestMosswick::fileDialogsStartInTheLastFolder()
+{
+    // A folder kept from an earlier run: the first dialog opens there.
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("earlier")));
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("pictures")));
+    dialogs->lastFolder = dir->filePath(QStringLiteral("earlier"));
+    const QString picture = dir->filePath(QStringLiteral("pictures/track.bmp"));
+    QVERIFY(kit::writeTestFile(picture, bitmapWithTable(testPalette(), 124)));
+    load(picture);
+    QCOMPARE(dialogs->shown.last().startFolder, dir->filePath(QStringLiteral("earlier")));
+    // Then where the last file was chosen, with its name proposed: the save
+    // dialog after the load, the load dialog after a save elsewhere.
+    const QString saved = dir->filePath(QStringLiteral("earlier/track.pal"));
+    dialogs->answerFile(saved);
+    press(QStringLiteral("cmdSaveAs"));
+    QCOMPARE(dialogs->shown.last().startFolder, dir->filePath(QStringLiteral("pictures")));
+    QCOMPARE(dialogs->shown.last().request.initialPath, picture);
+    dialogs->answerFile(std::nullopt);
+    press(QStringLiteral("cmdLoad"));
+    QCOMPARE(dialogs->shown.last().startFolder, dir->filePath(QStringLiteral("earlier")));
+    QCOMPARE(dialogs->lastFolder, dir->filePath(QStringLiteral("earlier")));
+    QCOMPARE(kit::readTestFile(saved), rgbTriples(testPalette()));
 }
 
 void TestMosswick::loadFailures_data()
