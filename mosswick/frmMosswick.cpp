@@ -399,8 +399,8 @@ void frmMosswick::openPaletteFile(const QString &path)
 {
     lastFileName_ = path;
     SourceFileName = path;
-    // A file that cannot be read changes nothing; the user is told why, so
-    // that a chosen file never seems to have been taken.
+    // A file that cannot be read changes nothing, and a message names it and
+    // the reason, so that no load fails unseen.
     if (const kit::Result<void> loaded = LoadPalette(); !loaded) {
         dialogs_.message(this, kit::MessageIcon::Exclamation, messageTitle,
             QStringLiteral("The palette could not be loaded from %1.\n%2")
