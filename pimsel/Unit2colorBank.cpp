@@ -197,7 +197,8 @@ void TForm2::setCapturedColor(RawColor color)
 
 void TForm2::FormCreate()
 {
-    kit::IniFile &settings = host_.settings();
+    // One reading of the file for all the bank's keys.
+    const kit::IniBatch settings(host_.settings());
     const int left = settings.readInteger(Section, QStringLiteral("left"), 30);
     const int top = settings.readInteger(Section, QStringLiteral("top"), 30);
     const int width = settings.readInteger(Section, QStringLiteral("width"), 546);
@@ -392,7 +393,8 @@ void TForm2::done(int result)
 
 void TForm2::FormClose()
 {
-    kit::IniFile &settings = host_.settings();
+    // One writing of the file for all the bank's keys, at the commit.
+    kit::IniBatch settings(host_.settings());
     const QRect bounds = frameGeometry();
     kit::Result<void> written = settings.writeInteger(Section, QStringLiteral("left"), bounds.x());
     if (written)
@@ -409,6 +411,8 @@ void TForm2::FormClose()
         if (written)
             written = settings.writeString(Section, n + u'n', rowNotes_[i]->text());
     }
+    if (written)
+        written = settings.commit();
     // The bank closes in any case; its rows stay as they are and are written
     // again at the next closing.
     if (!written)

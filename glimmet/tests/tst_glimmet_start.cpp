@@ -2,6 +2,7 @@
 // reads it, used by the window, and the real program run for what only
 // main() does.
 #include "Form1.h"
+#include "ProgramRun.h"
 #include "GlimmetCommandLine.h"
 #include "ScriptedCaptureSystem.h"
 #include "ScriptedDialogs.h"
@@ -133,19 +134,7 @@ void TestGlimmetStart::program()
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    QProcess process;
-    process.setWorkingDirectory(dir.path());
-    process.start(QStringLiteral(GLIMMET_PROGRAM), arguments);
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), status);
-    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), out);
-    // Qt may add its own notes (a missing runtime folder) before the line.
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-    if (err.isEmpty())
-        QCOMPARE(errors, err);
-    else
-        QVERIFY2(errors.endsWith(err), qPrintable(errors));
+    kit::checkProgramRun(QStringLiteral(GLIMMET_PROGRAM), arguments, status, out, err, dir.path());
 }
 
 QTEST_MAIN(TestGlimmetStart)

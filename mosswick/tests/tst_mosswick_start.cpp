@@ -2,6 +2,7 @@
 // (read as the program reads it, and the real program run once per case) and
 // files dropped on the window.
 #include "MosswickCommandLine.h"
+#include "ProgramRun.h"
 #include "ScriptedDialogs.h"
 #include "Swatch.h"
 #include "frmMosswick.h"
@@ -271,18 +272,7 @@ void TestMosswickStart::program()
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    QProcess process;
-    process.start(QStringLiteral(MOSSWICK_PROGRAM), arguments);
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), status);
-    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), out);
-    // Qt may add its own notes (a missing runtime folder) before the line.
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-    if (err.isEmpty())
-        QCOMPARE(errors, err);
-    else
-        QVERIFY2(errors.endsWith(err), qPrintable(errors));
+    kit::checkProgramRun(QStringLiteral(MOSSWICK_PROGRAM), arguments, status, out, err);
 }
 
 QTEST_MAIN(TestMosswickStart)

@@ -1,6 +1,7 @@
 // Where pimsel finds its help file and keeps its settings, as a copy of its
 // own or installed, and its command line, with the real program run for what only main() does.
 #include "PimselCommandLine.h"
+#include "ProgramRun.h"
 #include "ProgramFiles.h"
 
 #include <QDir>
@@ -114,18 +115,7 @@ void TestPimselStart::program()
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    QProcess process;
-    process.start(QStringLiteral(PIMSEL_EXECUTABLE), arguments);
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), status);
-    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), out);
-    // Qt may add its own notes (a missing runtime folder) before the line.
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-    if (err.isEmpty())
-        QCOMPARE(errors, err);
-    else
-        QVERIFY2(errors.endsWith(err), qPrintable(errors));
+    kit::checkProgramRun(QStringLiteral(PIMSEL_EXECUTABLE), arguments, status, out, err);
 }
 
 QTEST_GUILESS_MAIN(TestPimselStart)
