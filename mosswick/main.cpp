@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     const kit::CommandLineSyntax syntax = mosswick::commandLineSyntax();
     if (const auto status = kit::answerBeforeStart(syntax, argc, argv))
         return *status;
-    mosswick::FontPreload fonts;
+    kit::FontPreload fonts;
     QApplication app(argc, argv);
     const kit::CommandLine line = kit::parseCommandLine(syntax, QCoreApplication::arguments());
     if (const auto status = kit::finishCommandLine(line))

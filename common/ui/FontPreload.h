@@ -3,7 +3,7 @@
 #include <future>
 #include <thread>
 
-namespace mosswick {
+namespace kit {
 
 // The window's first text makes fontconfig read its whole configuration
 // (dozens of XML files) and Qt list every installed font: a good part of the
@@ -29,4 +29,4 @@ private:
     std::thread thread_;
 };
 
-} // namespace mosswick
+} // namespace kit
