@@ -17,6 +17,7 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedSamplerPlatform.h"
 #include "Swatch.h"
+#include "SwatchGrid.h"
 #include "TestFiles.h"
 #include "TestPictures.h"
 #include "Trevane.h"
@@ -514,9 +515,10 @@ void TestTextFit::mosswickWindow(Findings &findings)
     window.openPaletteFile(palette);
     QCursor::setPos(window.frameGeometry().topLeft() - QPoint(20, 20));
     for (int index = 0; index < 256; ++index) {
-        auto *swatch = window.findChild<QWidget *>(QStringLiteral("Picture1_%1").arg(index));
-        QVERIFY(swatch);
-        QTest::mouseMove(swatch, swatch->rect().center());
+        // The grid widget takes the pointer over its swatches.
+        auto *grid = window.findChild<mosswick::SwatchGrid *>(QStringLiteral("Picture1"));
+        QVERIFY(grid && window.findChild<QObject *>(QStringLiteral("Picture1_%1").arg(index)));
+        QTest::mouseMove(grid, grid->swatchRect(index).center());
         findings.look(&window, QStringLiteral("pointer on entry %1").arg(index));
     }
 }

@@ -1,6 +1,6 @@
 // The track palette editor: one window, no settings; the command line names
 // pictures and palettes to load at start.
-#include "FontSetUp.h"
+#include "FontPreload.h"
 #include "QtDialogs.h"
 #include "Trevane.h"
 #include "TrevaneCommandLine.h"
@@ -12,7 +12,7 @@ int main(int argc, char **argv)
     const kit::CommandLineSyntax syntax = trevane::trevaneCommandLineSyntax();
     if (const auto status = kit::answerBeforeStart(syntax, argc, argv))
         return *status;
-    trevane::FontSetUp fonts;
+    kit::FontPreload fonts;
     QApplication app(argc, argv);
     const kit::CommandLine line = kit::parseCommandLine(syntax, QCoreApplication::arguments());
     if (const auto status = kit::finishCommandLine(line))
@@ -22,7 +22,7 @@ int main(int argc, char **argv)
     kit::QtDialogs dialogs(QStringLiteral("palettekit"), QStringLiteral("trevane"));
     fonts.applicationStarted();
     trevane::Trevane window(dialogs);
-    fonts.finish();
+    fonts.join();
     QApplication::setWindowIcon(window.windowIcon());
     window.showMaximized();
     trevane::openCommandLineFiles(window, line);

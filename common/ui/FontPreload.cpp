@@ -1,34 +1,33 @@
-#include "FontSetUp.h"
+#include "FontPreload.h"
 
 #include <QFontDatabase>
 #include <QStringList>
 
-#ifdef TREVANE_HAVE_FONTCONFIG
+#ifdef KIT_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
 
-namespace trevane {
+namespace kit {
 
-FontSetUp::FontSetUp()
+FontPreload::FontPreload()
 {
     thread_ = std::thread([started = started_.get_future()]() mutable {
-#ifdef TREVANE_HAVE_FONTCONFIG
-        // Kept as the process's default configuration, where Qt finds it.
+#ifdef KIT_HAVE_FONTCONFIG
+        // Kept as the process's current configuration, where Qt finds it.
         FcInit();
 #endif
-        // Qt's font database is safe to fill from any thread; it needs the
-        // application's platform.
+        // Qt's font database locks itself; filling it needs the application.
         if (started.get())
             (void)QFontDatabase::families();
     });
 }
 
-FontSetUp::~FontSetUp()
+FontPreload::~FontPreload()
 {
-    finish();
+    join();
 }
 
-void FontSetUp::applicationStarted()
+void FontPreload::applicationStarted()
 {
     if (!told_) {
         told_ = true;
@@ -36,7 +35,7 @@ void FontSetUp::applicationStarted()
     }
 }
 
-void FontSetUp::finish()
+void FontPreload::join()
 {
     if (!told_) {
         told_ = true;
@@ -46,4 +45,4 @@ void FontSetUp::finish()
         thread_.join();
 }
 
-} // namespace trevane
+} // namespace kit
