@@ -1,7 +1,8 @@
+#include "Bmp8.h"
 #include "BmpFile.h"
-#include "FileSizeLimit.h"
 #include "Dialog.h"
 #include "FileNames.h"
+#include "FileSizeLimit.h"
 #include "Form1.h"
 #include "PictureCapture.h"
 #include "ScriptedCaptureSystem.h"
@@ -113,6 +114,7 @@ private slots:
     void anythingAtANameCountsAsTaken();
 
     void bitmapIsAStandardFileWithThePixels();
+    void bitmapKeepsAnEightBitColourTable_data();
     void bitmapKeepsAnEightBitColourTable();
     void bitmapNeverReplacesWhatExists_data();
     void bitmapNeverReplacesWhatExists();
@@ -262,24 +264,45 @@ void TestGlimmet::bitmapIsAStandardFileWithThePixels()
     QCOMPARE(back.pixel(0, 0), qRgb(10, 20, 30));
 }
 
+void TestGlimmet::bitmapKeepsAnEightBitColourTable_data()
+{
+    // An indexed picture of that many colours; mono: a 1-bit picture.
+    QTest::addColumn<int>("colours");
+    QTest::addColumn<bool>("mono");
+    QTest::newRow("256 colours") << 256 << false;
+    QTest::newRow("16 colours, which Qt writes with 4 bits") << 16 << false;
+    QTest::newRow("3 colours") << 3 << false;
+    QTest::newRow("1-bit picture") << 2 << true;
+}
+
 void TestGlimmet::bitmapKeepsAnEightBitColourTable()
 {
+    QFETCH(int, colours);
+    QFETCH(bool, mono);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
-    QImage source(9, 3, QImage::Format_Indexed8);
+    QImage source(9, 3, mono ? QImage::Format_Mono : QImage::Format_Indexed8);
     QList<QRgb> table;
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < colours; ++i)
         table << qRgb(i, 255 - i, (i * 5) & 255);
     source.setColorTable(table);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 9; ++x)
-            source.setPixel(x, y, uint(x * 20 + y));
+            source.setPixel(x, y, uint(x * 20 + y) % uint(colours));
     QVERIFY(writeNewBmpFile(path, source));
-    const QByteArray bytes = kit::readTestFile(path);
-    QCOMPARE(le32(bytes, 28) & 0xffff, 8u);
-    const QImage back(path);
-    QCOMPARE(back.format(), QImage::Format_Indexed8);
-    QVERIFY(samePixels(back, source));
+
+    // The file is one the kit's 8-bit readers take: 8 bits per pixel, the
+    // picture's table first in the 256 entries.
+    const kit::Result<kit::Bmp8Picture> read = kit::readBmp8File(path);
+    QVERIFY(read);
+    QVERIFY(kit::checkBmp8(read->headers));
+    QCOMPARE(read->headers.info.bitCount, 8);
+    for (int i = 0; i < colours; ++i)
+        QCOMPARE(read->image.color(i), table[i]);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 9; ++x)
+            QCOMPARE(read->image.pixelIndex(x, y), source.pixelIndex(x, y));
+    QVERIFY(samePixels(QImage(path), source));
 }
 
 void TestGlimmet::bitmapNeverReplacesWhatExists_data()
