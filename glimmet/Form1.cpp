@@ -13,6 +13,11 @@ namespace glimmet {
 
 namespace {
 
+const QRect Label2Place = kit::twipsRect(240, 2520, 855, 255);
+const QRect Label3Place = kit::twipsRect(1200, 2520, 2415, 255);
+// The least room between the caption and the text beside it.
+constexpr int CaptionGap = 2;
+
 // The layout was drawn for a smaller font than most desktops use: a label
 // whose text would be cut off grows to the right just enough to show it.
 void widenToText(QLabel &label)
@@ -24,9 +29,13 @@ void widenToText(QLabel &label)
 
 } // namespace
 
-QString Form1::notTakenText(const QString &reason)
+QString Form1::failedWriteText(const QString &fileName, const QString &reason)
 {
-    return QStringLiteral("Not saved: %1").arg(reason);
+    // Short lines: a message box wraps a long one at its own width, which
+    // would break the reason in the middle.
+    return QStringLiteral("The picture could not be saved as %1:\n%2.\n"
+                          "It is left on the clipboard.")
+        .arg(fileName, reason);
 }
 
 Form1::Form1(CaptureSystem &system, kit::Dialogs &dialogs, const QString &folder, QWidget *parent)
@@ -68,13 +77,13 @@ Form1::Form1(CaptureSystem &system, kit::Dialogs &dialogs, const QString &folder
     connect(&Command2, &QPushButton::clicked, this, &Form1::Command2Click);
 
     Label2.setObjectName(QStringLiteral("Label2"));
-    Label2.setText(QStringLiteral("File name:"));
-    kit::placeTwips(&Label2, 240, 2520, 855, 255);
+    Label2.setText(FileNameCaption);
+    Label2.setGeometry(Label2Place);
     widenToText(Label2);
 
     Label3.setObjectName(QStringLiteral("Label3"));
     Label3.setAccessibleDescription(QStringLiteral("Name of the file saved last"));
-    kit::placeTwips(&Label3, 1200, 2520, 2415, 255);
+    Label3.setGeometry(Label3Place);
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setInterval(100);
@@ -114,37 +123,54 @@ void Form1::runCaptureStep()
     case Kind::Nothing:
     case Kind::NoFreeName:
         break;
-    case Kind::Saved:
-        showInLabel3(outcome.fileName);
-        Image1.setPixmap(QPixmap::fromImage(outcome.picture));
-        break;
-    case Kind::AllNamesTaken: showInLabel3(AllNamesTakenText); break;
+    case Kind::Saved: showSaved(outcome.fileName, outcome.picture); break;
+    case Kind::AllNamesTaken: showInLabel3(NotSavedCaption, AllNamesTakenText); break;
     case Kind::NotTaken:
         // Said once; the picture waits for the next change of the clipboard.
-        showInLabel3(notTakenText(outcome.reason));
+        showInLabel3(NotSavedCaption, outcome.reason);
         break;
     case Kind::Failed:
         // No tick may run while the message is up.
         ended_ = true;
         Timer1.stop();
+        // The name and the picture show beside the message, as after a save.
+        showSaved(outcome.fileName, outcome.picture);
         dialogs_.message(this, kit::MessageIcon::Critical, QStringLiteral("Glimmet"),
-                         QStringLiteral("The picture could not be saved as %1: %2.\n"
-                                        "It is left on the clipboard.")
-                             .arg(outcome.fileName, outcome.reason));
+            failedWriteText(outcome.fileName, outcome.reason));
         shutDown(1);
         break;
     }
 }
 
-void Form1::showInLabel3(const QString &text)
+void Form1::showSaved(const QString &fileName, const QImage &picture)
 {
+    showInLabel3(FileNameCaption, fileName);
+    // Only what the view shows is kept: the picture stretched to the box in
+    // device pixels, not the full-size picture.
+    const qreal ratio = devicePixelRatioF();
+    QImage shown = picture.scaled(
+        (QSizeF(Image1.size()) * ratio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    shown.setDevicePixelRatio(ratio);
+    Image1.setPixmap(QPixmap::fromImage(std::move(shown)));
+}
+
+void Form1::showInLabel3(const QString &caption, const QString &text)
+{
+    Label2.setText(caption);
+    Label2.setGeometry(Label2Place);
+    widenToText(Label2);
+    // Label3 keeps its place unless the caption reaches it; then it follows
+    // the caption as closely as the layout puts it after "File name:".
+    const int captionEnd = Label2.x() + Label2.width() + CaptionGap;
+    Label3.move(std::max(Label3Place.x(), captionEnd), Label3Place.y());
     // As wide as the text needs, up to the window's right margin (as wide as
     // its left one); a longer text is cut, and shown whole as the tooltip.
     const int room = width() - Label3.x() - Label1.x();
     const QString shown = Label3.fontMetrics().elidedText(text, Qt::ElideRight, room);
     Label3.setText(shown);
     Label3.setToolTip(shown == text ? QString() : text);
-    Label3.resize(std::clamp(Label3.sizeHint().width(), Label3.width(), room), Label3.height());
+    Label3.resize(std::min(std::max(Label3.sizeHint().width(), Label3Place.width()), room),
+        Label3Place.height());
 }
 
 void Form1::Command1Click()

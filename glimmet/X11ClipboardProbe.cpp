@@ -33,7 +33,7 @@ constexpr qint64 MostTransferBytes = std::numeric_limits<qint32>::max();
 
 ClipboardPicture refused(const char *reason)
 {
-    return { State::Refused, {}, QString::fromLatin1(reason) };
+    return { State::Refused, {}, QString::fromLatin1(reason), {} };
 }
 
 } // namespace

@@ -13,9 +13,10 @@ namespace glimmet {
 class ScriptedCaptureSystem final : public CaptureSystem {
 public:
     // What another program puts on the clipboard; each is one change.
-    void putImage(const QImage &image)
+    void putImage(const QImage &image, const PictureSource &source = {})
     {
         image_ = image;
+        source_ = source;
         bytes_.clear();
         text_.clear();
         ++changes_;
@@ -43,11 +44,15 @@ public:
             --pendingAsks;
             return {};
         }
+        ClipboardPicture offered;
         if (!refusal.isEmpty())
-            return { ClipboardPicture::State::Refused, {}, refusal };
-        if (!bytes_.isEmpty())
-            return decodePicture(bytes_);
-        return { ClipboardPicture::State::Ready, image_, {} };
+            offered = { ClipboardPicture::State::Refused, {}, refusal, {} };
+        else if (!bytes_.isEmpty())
+            offered = decodePicture(bytes_);
+        else
+            offered = { ClipboardPicture::State::Ready, image_, {}, {} };
+        offered.source = source_;
+        return offered;
     }
     void clearClipboard() override
     {
@@ -56,7 +61,7 @@ public:
         putImage(QImage());
         // A clipboard manager puts the last picture back at once.
         if (refillOnClear && !was.isNull())
-            putImage(was);
+            putImage(was, manager);
     }
     quint64 clipboardChanges() override { return changes_; }
     bool nameTaken(const QString &path) override
@@ -66,6 +71,8 @@ public:
     qint64 nowMs() override { return now; }
 
     bool refillOnClear = false;
+    // Who puts the picture back.
+    PictureSource manager { QStringLiteral("/usr/bin/clipboard-manager"), true };
     // Names the existence test calls free: files made just after it looked.
     QSet<QString> pretendFree;
     qint64 now = 0;
@@ -78,6 +85,7 @@ public:
 
 private:
     QImage image_;
+    PictureSource source_;
     QByteArray bytes_;
     QString text_;
     quint64 changes_ = 0;

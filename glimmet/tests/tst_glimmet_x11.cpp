@@ -193,7 +193,9 @@ void TestGlimmetX11::ownerThatStallsCostsOneFetch()
         QCOMPARE(QImage(saved).convertToFormat(QImage::Format_RGB32),
             QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32));
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(label3.text(), Form1::notTakenText(reason), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(label3.text(), reason, 8000);
+        QCOMPARE(
+            form.findChild<QLabel *>(QStringLiteral("Label2"))->text(), Form1::NotSavedCaption);
     }
     // Fifteen more ticks on the same clipboard contents ask the owner nothing.
     QTest::qWait(1500);
