@@ -6,6 +6,8 @@
 #include "Twips.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileSystemWatcher>
 
 #include <algorithm>
 
@@ -49,8 +51,10 @@ Form1::Form1(CaptureSystem &system, kit::Dialogs &dialogs, const QString &folder
     , Label2(this)
     , Label3(this)
     , Timer1(this)
+    , system_(system)
     , dialogs_(dialogs)
     , capture_(system, folder)
+    , folder_(folder.isEmpty() ? QDir::currentPath() : folder)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Glimmet"));
@@ -88,7 +92,8 @@ Form1::Form1(CaptureSystem &system, kit::Dialogs &dialogs, const QString &folder
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setInterval(100);
     connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1Timer);
-    // Beside the poll, a change of the clipboard starts a capture step at once.
+    // A change of the clipboard starts a capture step at once; where every
+    // change is announced, Timer1 does not run at all.
     connect(&system, &CaptureSystem::clipboardChanged, this, &Form1::ClipboardChanged);
     connect(&system, &CaptureSystem::pictureArrived, this, &Form1::ClipboardChanged);
 
@@ -100,7 +105,8 @@ Form1::~Form1() = default;
 void Form1::FormLoad()
 {
     capture_.start();
-    Timer1.start();
+    if (!system_.announcesChanges())
+        Timer1.start();
 }
 
 void Form1::Timer1Timer()
@@ -119,9 +125,14 @@ void Form1::runCaptureStep()
         return;
     using Kind = PictureCapture::Outcome::Kind;
     const PictureCapture::Outcome outcome = capture_.step();
+    waitForFreeName(outcome.kind == Kind::AllNamesTaken);
     switch (outcome.kind) {
-    case Kind::Nothing:
+    case Kind::Nothing: break;
     case Kind::NoFreeName:
+        // The next search starts at the first name: at once, where no tick
+        // comes to run it.
+        if (!Timer1.isActive())
+            QTimer::singleShot(0, this, &Form1::runCaptureStep);
         break;
     case Kind::Saved: showSaved(outcome.fileName, outcome.picture); break;
     case Kind::AllNamesTaken: showInLabel3(NotSavedCaption, AllNamesTakenText); break;
@@ -139,6 +150,31 @@ void Form1::runCaptureStep()
             failedWriteText(outcome.fileName, outcome.reason));
         shutDown(1);
         break;
+    }
+}
+
+void Form1::waitForFreeName(bool waiting)
+{
+    // Timer1's ticks search the folder anyway.
+    if (Timer1.isActive() && !tickingForName_)
+        return;
+    if (!waiting) {
+        if (folderWatch_)
+            folderWatch_->removePaths(folderWatch_->directories());
+        if (tickingForName_)
+            Timer1.stop();
+        tickingForName_ = false;
+        return;
+    }
+    // Without ticks, a name that is freed is learned from the folder.
+    if (!folderWatch_) {
+        folderWatch_ = new QFileSystemWatcher(this);
+        connect(folderWatch_, &QFileSystemWatcher::directoryChanged, this, &Form1::runCaptureStep);
+    }
+    if (folderWatch_->directories().isEmpty() && !folderWatch_->addPath(folder_)
+        && !tickingForName_) {
+        tickingForName_ = true; // the folder cannot be watched: look every tick
+        Timer1.start();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "PictureCapture.h"
 
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -52,6 +53,8 @@ private:
     void Command2Click();
 
     void runCaptureStep();
+    // While all names are taken, a step runs again when a name may be free.
+    void waitForFreeName(bool waiting);
     void showSaved(const QString &fileName, const QImage &picture);
     void showInLabel3(const QString &caption, const QString &text);
     void endProgram(int exitCode);
@@ -65,8 +68,12 @@ private:
     QLabel Label3;
     QTimer Timer1;
 
+    CaptureSystem &system_;
     kit::Dialogs &dialogs_;
     PictureCapture capture_;
+    QString folder_; // where the pictures go
+    QFileSystemWatcher *folderWatch_ = nullptr;
+    bool tickingForName_ = false; // Timer1 runs only to find a free name
     Dialog *infoBox_ = nullptr;
     bool ended_ = false;
 };

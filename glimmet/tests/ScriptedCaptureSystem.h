@@ -20,6 +20,11 @@ public:
         bytes_.clear();
         text_.clear();
         ++changes_;
+        // Announced after the step that may have made the change, as the
+        // real clipboard's events come.
+        if (announcing)
+            QMetaObject::invokeMethod(
+                this, [this] { emit clipboardChanged(); }, Qt::QueuedConnection);
     }
     // Bytes offered as a picture, read as the program reads what an owner sends.
     void putPictureBytes(const QByteArray &bytes)
@@ -69,7 +74,11 @@ public:
         return !pretendFree.contains(QFileInfo(path).fileName()) && pathTaken(path);
     }
     qint64 nowMs() override { return now; }
+    bool announcesChanges() const override { return announcing; }
 
+    // Every change is announced (the test sends clipboardChanged()), so the
+    // window runs no timer.
+    bool announcing = false;
     bool refillOnClear = false;
     // Who puts the picture back.
     PictureSource manager { QStringLiteral("/usr/bin/clipboard-manager"), true };

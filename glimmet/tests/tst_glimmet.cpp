@@ -150,6 +150,7 @@ private slots:
 
     void mainWindowLayout();
     void windowShowsTheSavedPicture();
+    void announcedChangesNeedNoTimer();
     void windowSaysWhyNothingWasSaved_data();
     void windowSaysWhyNothingWasSaved();
     void failedWriteIsShownAndEnds();
@@ -911,6 +912,37 @@ void TestGlimmet::windowShowsTheSavedPicture()
     system.putImage(picture(10, 10, 1));
     emit system.clipboardChanged();
     QCOMPARE(child<QLabel>(form, "Label3").text(), QStringLiteral("glimm001.bmp"));
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestGlimmet::announcedChangesNeedNoTimer()
+{
+    // Where every change of the clipboard is announced, Timer1 never runs:
+    // pictures are saved on the announcement, and a name freed while all
+    // were taken is learned from the folder.
+    QTemporaryDir dir;
+    ScriptedCaptureSystem system;
+    system.announcing = true;
+    kit::ScriptedDialogs dialogs;
+    Form1 form(system, dialogs, dir.path());
+    const QTimer &timer1 = child<QTimer>(form, "Timer1");
+    const QLabel &label3 = child<QLabel>(form, "Label3");
+    QVERIFY(!timer1.isActive());
+    system.putImage(picture(8, 8, 0));
+    QTRY_COMPARE(label3.text(), QStringLiteral("glimm000.bmp"));
+
+    makeSeries(dir.path(), 1, 999);
+    const QImage copied = picture(8, 8, 1);
+    system.putImage(copied);
+    // None free from the counter up, then none at all from the first name.
+    QTRY_COMPARE(label3.text(), Form1::AllNamesTakenText);
+    QTest::qWait(300); // every announcement has been handled
+    QCOMPARE(label3.text(), Form1::AllNamesTakenText);
+    QCOMPARE(form.capture().nextFileNumber(), qint16(0));
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("glimm500.bmp"))));
+    QTRY_COMPARE(label3.text(), QStringLiteral("glimm500.bmp"));
+    QVERIFY(samePixels(QImage(dir.filePath(QStringLiteral("glimm500.bmp"))), copied));
+    QVERIFY(!timer1.isActive());
     QVERIFY(dialogs.shown.isEmpty());
 }
 
