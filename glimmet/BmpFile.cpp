@@ -1,5 +1,7 @@
 #include "BmpFile.h"
 
+#include "Bmp8.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
@@ -79,31 +81,35 @@ private:
     QByteArray buffer_;
 };
 
-// The picture in a form Qt's writer puts in a standard bitmap: 1-bit and
-// 8-bit pictures keep their colour tables, 32-bit ones are written as 24-bit
-// (alpha has no place in the file), everything else becomes 32-bit first.
-QImage writable(const QImage &picture)
+// Indexed pictures (1-bit ones too) are written with 8 bits per pixel and
+// their colour table, as the kit's 8-bit readers expect; Qt's writer would
+// give a picture of up to 16 colours 4 bits.
+bool isIndexed(const QImage &picture)
 {
     switch (picture.format()) {
     case QImage::Format_Indexed8:
     case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
-        if (picture.colorCount() > 0)
-            return picture;
-        break;
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32: return picture;
-    default: break;
+    case QImage::Format_MonoLSB: return picture.colorCount() > 0;
+    default: return false;
     }
-    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+int bitsPerPixelWritten(const QImage &picture)
+{
+    return isIndexed(picture) ? 8 : 24;
 }
 
 bool writeBmp(QIODevice &device, const QImage &picture)
 {
-    // 24 bits per pixel is the most any picture is written with.
-    if (picture.isNull() || !bmpFileCanHold(picture.size()))
+    if (picture.isNull() || !bmpFileCanHold(picture.size(), bitsPerPixelWritten(picture)))
         return false;
-    const QImage image = writable(picture);
+    if (isIndexed(picture))
+        return bool(kit::writeBmp8(device, picture));
+    // 32-bit pictures are written as 24-bit (alpha has no place in the
+    // file), everything else becomes 32-bit first.
+    const bool direct
+        = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
+    const QImage image = direct ? picture : picture.convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
         return false;
     QImageWriter writer(&device, "bmp");
@@ -135,7 +141,7 @@ kit::Result<void> writeNewBmpFile(const QString &path, const QImage &picture)
 {
     if (picture.isNull())
         return kit::Error { kit::ErrorCode::CannotWrite, cannotEncode };
-    if (!bmpFileCanHold(picture.size()))
+    if (!bmpFileCanHold(picture.size(), bitsPerPixelWritten(picture)))
         return kit::Error { kit::ErrorCode::CannotWrite,
             QStringLiteral("the picture (%1 × %2 pixels) is too large for a bitmap file")
                 .arg(picture.width())

@@ -7,8 +7,9 @@
 
 namespace glimmet {
 
-// Writes the picture as a standard Windows bitmap (24 bits per pixel, or the
-// picture's own 8-bit or 1-bit colour table) to a new file at path. The file
+// Writes the picture as a standard Windows bitmap to a new file at path: 24
+// bits per pixel, or 8 with its colour table for an indexed picture (of any
+// number of colours, 1-bit pictures too). The file
 // is created exclusively and a link there is never followed, so nothing that
 // exists at path is ever replaced: that fails with AlreadyExists. The file is
 // on disk (synced) when the write succeeds; any other failure is CannotWrite

@@ -19,8 +19,9 @@ public:
     // must be cheap and must not wait on the clipboard's owner for long.
     virtual bool clipboardHasImage() = 0;
     // The clipboard's picture. It may be fetched in the background: Pending
-    // until it is there (pictureArrived() is sent then), and each later call
-    // for the same clipboard contents gives that answer without fetching again.
+    // until it is there (pictureArrived() is sent then). A refusal is given
+    // again for the same clipboard contents without asking the owner again;
+    // a picture is handed over and not kept.
     virtual ClipboardPicture clipboardImage() = 0;
     virtual void clearClipboard() = 0;
     // Grows with every change of the clipboard seen; equal values mean the
@@ -33,6 +34,10 @@ public:
     // Why the clipboard cannot be watched at all and what to do, for the
     // window; empty when it can.
     [[nodiscard]] virtual QString notice() const { return {}; }
+
+    // Whether every change of the clipboard is announced by clipboardChanged(),
+    // so that nobody needs to look at the clipboard on a timer.
+    [[nodiscard]] virtual bool announcesChanges() const = 0;
 
 signals:
     // The clipboard changed: a capture step may find something new.

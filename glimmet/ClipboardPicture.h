@@ -6,6 +6,16 @@
 
 namespace glimmet {
 
+// Who put the clipboard's contents there, as far as the platform tells.
+struct PictureSource {
+    // The program that owns the clipboard (its executable where that can be
+    // found, else its connection); empty when unknown.
+    QString program;
+    // The owner is the desktop's clipboard manager, which puts back what the
+    // clipboard held when it is emptied.
+    bool clipboardManager = false;
+};
+
 // The clipboard's picture as far as it has been fetched.
 struct ClipboardPicture {
     enum class State {
@@ -16,6 +26,7 @@ struct ClipboardPicture {
     State state = State::Pending;
     QImage image;
     QString reason; // short, for the window: "too large for a bitmap file"
+    PictureSource source; // who offered it
 };
 
 // Reads picture bytes as a clipboard's owner sends them (PNG, BMP, JPEG ...).

@@ -2,6 +2,7 @@
 
 #include "PictureCapture.h"
 
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -29,9 +30,13 @@ public:
     [[nodiscard]] PictureCapture &capture() { return capture_; }
     [[nodiscard]] bool hasEnded() const { return ended_; }
 
-    static inline const QString AllNamesTakenText = QStringLiteral("All 1000 names are taken");
-    // What the file name label says of a picture that cannot be taken.
-    [[nodiscard]] static QString notTakenText(const QString &reason);
+    // Label2 names what Label3 shows: the file saved last, or why the
+    // picture on the clipboard was not saved.
+    static inline const QString FileNameCaption = QStringLiteral("File name:");
+    static inline const QString NotSavedCaption = QStringLiteral("Not saved:");
+    static inline const QString AllNamesTakenText = QStringLiteral("all 1000 names are taken");
+    // The message of a failed write, one part a line.
+    [[nodiscard]] static QString failedWriteText(const QString &fileName, const QString &reason);
 
 signals:
     // The program is to end now with this exit code (the windows are closed).
@@ -48,7 +53,10 @@ private:
     void Command2Click();
 
     void runCaptureStep();
-    void showInLabel3(const QString &text);
+    // While all names are taken, a step runs again when a name may be free.
+    void waitForFreeName(bool waiting);
+    void showSaved(const QString &fileName, const QImage &picture);
+    void showInLabel3(const QString &caption, const QString &text);
     void endProgram(int exitCode);
     void shutDown(int exitCode);
 
@@ -60,8 +68,12 @@ private:
     QLabel Label3;
     QTimer Timer1;
 
+    CaptureSystem &system_;
     kit::Dialogs &dialogs_;
     PictureCapture capture_;
+    QString folder_; // where the pictures go
+    QFileSystemWatcher *folderWatch_ = nullptr;
+    bool tickingForName_ = false; // Timer1 runs only to find a free name
     Dialog *infoBox_ = nullptr;
     bool ended_ = false;
 };

@@ -3,22 +3,11 @@
 #include "BmpFile.h"
 #include "FileNames.h"
 
+#include <QHash>
+
 #include <utility>
 
 namespace glimmet {
-
-namespace {
-
-bool samePicture(const QImage &a, const QImage &b)
-{
-    if (a.isNull() || b.isNull() || a.size() != b.size())
-        return false;
-    if (a.format() == b.format() && a == b)
-        return true;
-    return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
-}
-
-} // namespace
 
 PictureCapture::PictureCapture(CaptureSystem &system, QString folder)
     : system_(system), folder_(std::move(folder))
@@ -29,16 +18,38 @@ QString PictureCapture::pathOf(const QString &fileName) const
     return folder_.isEmpty() ? fileName : folder_ + QLatin1Char('/') + fileName;
 }
 
-bool PictureCapture::isRefill(const QImage &picture) const
+PictureCapture::Fingerprint PictureCapture::fingerprintOf(const QImage &picture)
 {
-    return !emptiedPicture_.isNull() && system_.nowMs() - emptiedAtMs_ <= RefillWindowMs
-        && samePicture(picture, emptiedPicture_);
+    if (picture.isNull())
+        return {};
+    // Compared as 32-bit pixels, so that the same colours match in any
+    // format; opaque pixels are alike in RGB32 and ARGB32.
+    const bool direct
+        = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
+    const QImage pixels = direct ? picture : picture.convertToFormat(QImage::Format_ARGB32);
+    size_t hash = 0;
+    const auto rowBytes = size_t(pixels.width()) * 4;
+    for (int y = 0; y < pixels.height(); ++y)
+        hash = qHashBits(pixels.constScanLine(y), rowBytes, hash);
+    return { picture.size(), hash };
 }
 
-void PictureCapture::emptyClipboard(const QImage &picture)
+bool PictureCapture::isRefill(const ClipboardPicture &offered) const
+{
+    if (!emptied_ || system_.nowMs() - emptiedAtMs_ > RefillWindowMs)
+        return false;
+    // The program that made the last copy copied again: the user's copy.
+    const PictureSource &source = offered.source;
+    if (!source.clipboardManager && !source.program.isEmpty() && source.program == emptiedProgram_)
+        return false;
+    return fingerprintOf(offered.image) == *emptied_;
+}
+
+void PictureCapture::emptyClipboard(const ClipboardPicture &emptied)
 {
     system_.clearClipboard();
-    emptiedPicture_ = picture;
+    emptied_ = fingerprintOf(emptied.image);
+    emptiedProgram_ = emptied.source.program;
     emptiedAtMs_ = system_.nowMs();
     holdingRefill_ = false;
 }
@@ -46,7 +57,7 @@ void PictureCapture::emptyClipboard(const QImage &picture)
 void PictureCapture::start()
 {
     if (!system_.clipboardHasImage()) {
-        emptyClipboard(QImage());
+        emptyClipboard({});
         return;
     }
     emptyingStart_ = true;
@@ -60,7 +71,7 @@ void PictureCapture::finishStart()
     if (offered.state == ClipboardPicture::State::Pending)
         return;
     emptyingStart_ = false;
-    emptyClipboard(offered.image);
+    emptyClipboard(offered);
 }
 
 PictureCapture::Outcome PictureCapture::step()
@@ -88,18 +99,18 @@ PictureCapture::Outcome PictureCapture::step()
 
     const bool wholeSeries = NextFileNumber == FirstFileNumber;
     int start = NextFileNumber;
-    QImage picture;
+    ClipboardPicture offered;
     for (;;) {
         const NameSearch found = findFreeName(
             start, [this](const QString &name) { return system_.nameTaken(pathOf(name)); });
         if (found.number < 0) {
             NextFileNumber = FirstFileNumber;
-            return {wholeSeries ? Kind::AllNamesTaken : Kind::NoFreeName, {}, {}, {}};
+            return { wholeSeries ? Kind::AllNamesTaken : Kind::NoFreeName, {}, {}, {} };
         }
         // The picture is taken only once a name is free: a full series costs
         // no picture transfer on each tick.
-        if (picture.isNull()) {
-            ClipboardPicture offered = system_.clipboardImage();
+        if (offered.image.isNull()) {
+            offered = system_.clipboardImage();
             if (offered.state == ClipboardPicture::State::Pending)
                 return {}; // asked again on the next tick or when it arrives
             if (offered.state == ClipboardPicture::State::Refused || offered.image.isNull()) {
@@ -107,27 +118,26 @@ PictureCapture::Outcome PictureCapture::step()
                 refusedChanges_ = changes;
                 return { Kind::NotTaken, {}, {}, offered.reason };
             }
-            picture = std::move(offered.image);
-            if (isRefill(picture)) {
+            if (isRefill(offered)) {
                 holdingRefill_ = true;
                 refillChanges_ = changes;
                 return {};
             }
         }
         const QString name = fileNameFor(found.number);
-        const kit::Result<void> written = writeNewBmpFile(pathOf(name), picture);
+        const kit::Result<void> written = writeNewBmpFile(pathOf(name), offered.image);
         if (written) {
             NextFileNumber = qint16(found.nextNumber);
-            emptyClipboard(picture);
-            return {Kind::Saved, name, picture, {}};
+            emptyClipboard(offered);
+            return { Kind::Saved, name, std::move(offered.image), {} };
         }
         if (written.error().code != kit::ErrorCode::AlreadyExists)
-            return {Kind::Failed, name, {}, written.error().reason};
+            return { Kind::Failed, name, std::move(offered.image), written.error().reason };
         // Made by someone else since the existence test: taken after all.
         start = found.number + 1;
         if (start > LastFileNumber) {
             NextFileNumber = FirstFileNumber;
-            return {wholeSeries ? Kind::AllNamesTaken : Kind::NoFreeName, {}, {}, {}};
+            return { wholeSeries ? Kind::AllNamesTaken : Kind::NoFreeName, {}, {}, {} };
         }
     }
 }

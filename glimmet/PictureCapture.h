@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+#include <optional>
+
 namespace glimmet {
 
 // The capture step: takes a picture from the clipboard, writes it to the next
@@ -21,7 +23,7 @@ public:
             NoFreeName, // none free from the counter up: the next search starts at 0
             AllNamesTaken, // all 1000 names exist; the picture stays on the clipboard
             NotTaken, // the picture cannot be taken, for reason; it stays
-            Failed, // writing fileName failed for reason; the picture stays
+            Failed, // writing picture to fileName failed for reason; the picture stays
         };
         Kind kind = Kind::Nothing;
         QString fileName;
@@ -31,7 +33,9 @@ public:
 
     // A clipboard manager that puts the last picture back after the clipboard
     // is emptied does so at once; a picture identical to the one emptied that
-    // shows up within this time is that refill, not a new copy.
+    // shows up within this time is that refill, not a new copy, unless the
+    // program that put the emptied picture there put it there again (and is
+    // not the clipboard manager itself).
     static constexpr qint64 RefillWindowMs = 1000;
 
     // folder: where the files go; empty for the current working directory.
@@ -49,8 +53,15 @@ public:
 
 private:
     [[nodiscard]] QString pathOf(const QString &fileName) const;
-    [[nodiscard]] bool isRefill(const QImage &picture) const;
-    void emptyClipboard(const QImage &picture);
+    // Pixels and size, so that a refill is known without keeping the picture.
+    struct Fingerprint {
+        QSize size;
+        size_t hash = 0;
+        bool operator==(const Fingerprint &) const = default;
+    };
+    [[nodiscard]] static Fingerprint fingerprintOf(const QImage &picture);
+    [[nodiscard]] bool isRefill(const ClipboardPicture &offered) const;
+    void emptyClipboard(const ClipboardPicture &emptied);
     // Empties the clipboard of what it held at the start once its picture is
     // there (or refused); nothing while it is still on its way.
     void finishStart();
@@ -58,8 +69,10 @@ private:
     CaptureSystem &system_;
     QString folder_;
     qint16 NextFileNumber = 0;
-    // The picture the clipboard was emptied of last, and when.
-    QImage emptiedPicture_;
+    // The picture the clipboard was emptied of last, who had put it there,
+    // and when.
+    std::optional<Fingerprint> emptied_;
+    QString emptiedProgram_;
     qint64 emptiedAtMs_ = 0;
     // A refill is left alone until the clipboard changes again.
     bool holdingRefill_ = false;

@@ -18,7 +18,8 @@ namespace glimmet {
 class X11ClipboardProbe { };
 #endif
 
-QtCaptureSystem::QtCaptureSystem(QObject *parent) : CaptureSystem(parent)
+QtCaptureSystem::QtCaptureSystem(QObject *parent, X11Changes changes)
+    : CaptureSystem(parent)
 {
     clock_.start();
     // Before any picture is read, here or on the probe's thread.
@@ -41,11 +42,18 @@ QtCaptureSystem::QtCaptureSystem(QObject *parent) : CaptureSystem(parent)
             [this] {
                 QMetaObject::invokeMethod(
                     this, [this] { emit pictureArrived(); }, Qt::QueuedConnection);
-            });
+            },
+            changes == X11Changes::FromEvents ? X11ClipboardProbe::Watch::SelectionEvents
+                                              : X11ClipboardProbe::Watch::LookingAtOwner);
         if (!probe_->isActive())
             probe_.reset();
+        // The probe's own events tell every change; Qt's would only count
+        // each one twice.
+        if (probe_ && probe_->seesEveryChange())
+            return;
     }
 #endif
+    (void)changes;
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
         ++changes_;
 #ifdef GLIMMET_HAVE_XCB
@@ -75,8 +83,8 @@ ClipboardPicture QtCaptureSystem::clipboardImage()
 #ifdef GLIMMET_HAVE_XCB
     if (probe_) {
         const quint64 ticket = clipboardChanges();
-        if (std::optional<ClipboardPicture> fetched = probe_->fetchedPicture(ticket))
-            return *fetched;
+        if (std::optional<ClipboardPicture> fetched = probe_->takePicture(ticket))
+            return std::move(*fetched);
         probe_->requestPicture(ticket);
         return {};
     }
@@ -84,9 +92,9 @@ ClipboardPicture QtCaptureSystem::clipboardImage()
     // Elsewhere Qt fetches it, with its own time limit.
     QImage image = QGuiApplication::clipboard()->image();
     if (image.isNull())
-        return { ClipboardPicture::State::Refused, {},
-            QStringLiteral("picture could not be read") };
-    return { ClipboardPicture::State::Ready, std::move(image), {} };
+        return { ClipboardPicture::State::Refused, {}, QStringLiteral("picture could not be read"),
+            {} };
+    return { ClipboardPicture::State::Ready, std::move(image), {}, {} };
 }
 
 void QtCaptureSystem::clearClipboard()
@@ -98,7 +106,7 @@ quint64 QtCaptureSystem::clipboardChanges()
 {
 #ifdef GLIMMET_HAVE_XCB
     if (probe_)
-        return changes_ + probe_->ownerChanges();
+        return probe_->changes();
 #endif
     return changes_;
 }
@@ -111,6 +119,15 @@ bool QtCaptureSystem::nameTaken(const QString &path)
 qint64 QtCaptureSystem::nowMs()
 {
     return clock_.elapsed();
+}
+
+bool QtCaptureSystem::announcesChanges() const
+{
+#ifdef GLIMMET_HAVE_XCB
+    return probe_ && probe_->seesEveryChange();
+#else
+    return false;
+#endif
 }
 
 } // namespace glimmet

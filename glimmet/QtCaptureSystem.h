@@ -17,7 +17,13 @@ class X11ClipboardProbe;
 class QtCaptureSystem final : public CaptureSystem {
     Q_OBJECT
 public:
-    explicit QtCaptureSystem(QObject *parent = nullptr);
+    // How the X11 probe learns of changes: from the server's selection
+    // events where it has them, or by looking at the owner on a timer (as
+    // where it has none).
+    enum class X11Changes { FromEvents, ByLooking };
+
+    explicit QtCaptureSystem(
+        QObject *parent = nullptr, X11Changes changes = X11Changes::FromEvents);
     ~QtCaptureSystem() override;
 
     bool clipboardHasImage() override;
@@ -26,6 +32,7 @@ public:
     quint64 clipboardChanges() override;
     bool nameTaken(const QString &path) override;
     qint64 nowMs() override;
+    bool announcesChanges() const override;
 
 private:
     std::unique_ptr<X11ClipboardProbe> probe_;

@@ -40,6 +40,8 @@ public:
     bool nameTaken(const QString &path) override;
     qint64 nowMs() override;
     [[nodiscard]] QString notice() const override;
+    // A picture read on the fetching thread is picked up by the next tick.
+    [[nodiscard]] bool announcesChanges() const override { return false; }
 
     // The picture type read from the types offered: PNG first, then BMP, then
     // any other that can be read, in the owner's order. Empty when none.

@@ -8,11 +8,17 @@
 //   whole       sends the file's bytes in one property
 //   incr        sends them incrementally, in parts of 4096 bytes
 //   incr-stall  starts an incremental transfer, sends one part, then stops
-// It prints "owner" once it owns the clipboard and "request" for every
-// request of the picture, and ends when another program takes the clipboard.
+//   manager     a clipboard manager: owns CLIPBOARD_MANAGER and, whenever
+//               the clipboard is emptied, takes it and sends the file's
+//               bytes in one property
+// It prints "owner" once it owns the clipboard (the manager: once it owns
+// CLIPBOARD_MANAGER), "request" for every request of the picture and
+// "refill" whenever the manager takes the clipboard. It ends when another
+// program takes the clipboard; the manager runs until it is ended.
 #include "XcbAtom.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -70,9 +76,26 @@ int main(int argc, char **argv)
     const xcb_atom_t targets = kit::internAtom(c, "TARGETS");
     const xcb_atom_t png = kit::internAtom(c, "image/png");
     const xcb_atom_t incr = kit::internAtom(c, "INCR");
-    xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
+    const bool manager = mode == "manager";
+    const xcb_atom_t owned = manager ? kit::internAtom(c, "CLIPBOARD_MANAGER") : clipboard;
+    uint8_t selectionEvent = 0;
+    if (manager) {
+        // Told whenever the clipboard's owner changes.
+        const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+        if (!xfixes || !xfixes->present)
+            return 1;
+        std::free(xcb_xfixes_query_version_reply(c,
+            xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
+            nullptr));
+        xcb_xfixes_select_selection_input(c, window, clipboard,
+            XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
+                | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+                | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        selectionEvent = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+    }
+    xcb_set_selection_owner(c, window, owned, XCB_CURRENT_TIME);
     xcb_get_selection_owner_reply_t *owner
-        = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
+        = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, owned), nullptr);
     const bool owns = owner && owner->owner == window;
     std::free(owner);
     if (!owns)
@@ -101,7 +124,7 @@ int main(int argc, char **argv)
                 notify(c, request, request.property);
             } else if (request.target == png) {
                 say("request");
-                if (mode == "whole") {
+                if (mode == "whole" || manager) {
                     xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor,
                         request.property, png, 8, uint32_t(bytes.size()), bytes.data());
                     notify(c, request, request.property);
@@ -140,8 +163,18 @@ int main(int argc, char **argv)
             done = part == 0;
             break;
         }
-        case XCB_SELECTION_CLEAR: running = false; break;
-        default: break;
+        case XCB_SELECTION_CLEAR: running = manager; break;
+        default:
+            if (selectionEvent != 0 && (event->response_type & 0x7f) == selectionEvent) {
+                // The clipboard was emptied: put back what it held.
+                const auto &change
+                    = *reinterpret_cast<xcb_xfixes_selection_notify_event_t *>(event);
+                if (change.selection == clipboard && change.owner == XCB_NONE) {
+                    xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
+                    say("refill");
+                }
+            }
+            break;
         }
         std::free(event);
         xcb_flush(c);

@@ -13,12 +13,18 @@ namespace glimmet {
 class ScriptedCaptureSystem final : public CaptureSystem {
 public:
     // What another program puts on the clipboard; each is one change.
-    void putImage(const QImage &image)
+    void putImage(const QImage &image, const PictureSource &source = {})
     {
         image_ = image;
+        source_ = source;
         bytes_.clear();
         text_.clear();
         ++changes_;
+        // Announced after the step that may have made the change, as the
+        // real clipboard's events come.
+        if (announcing)
+            QMetaObject::invokeMethod(
+                this, [this] { emit clipboardChanged(); }, Qt::QueuedConnection);
     }
     // Bytes offered as a picture, read as the program reads what an owner sends.
     void putPictureBytes(const QByteArray &bytes)
@@ -43,11 +49,15 @@ public:
             --pendingAsks;
             return {};
         }
+        ClipboardPicture offered;
         if (!refusal.isEmpty())
-            return { ClipboardPicture::State::Refused, {}, refusal };
-        if (!bytes_.isEmpty())
-            return decodePicture(bytes_);
-        return { ClipboardPicture::State::Ready, image_, {} };
+            offered = { ClipboardPicture::State::Refused, {}, refusal, {} };
+        else if (!bytes_.isEmpty())
+            offered = decodePicture(bytes_);
+        else
+            offered = { ClipboardPicture::State::Ready, image_, {}, {} };
+        offered.source = source_;
+        return offered;
     }
     void clearClipboard() override
     {
@@ -56,7 +66,7 @@ public:
         putImage(QImage());
         // A clipboard manager puts the last picture back at once.
         if (refillOnClear && !was.isNull())
-            putImage(was);
+            putImage(was, manager);
     }
     quint64 clipboardChanges() override { return changes_; }
     bool nameTaken(const QString &path) override
@@ -64,8 +74,14 @@ public:
         return !pretendFree.contains(QFileInfo(path).fileName()) && pathTaken(path);
     }
     qint64 nowMs() override { return now; }
+    bool announcesChanges() const override { return announcing; }
 
+    // Every change is announced (the test sends clipboardChanged()), so the
+    // window runs no timer.
+    bool announcing = false;
     bool refillOnClear = false;
+    // Who puts the picture back.
+    PictureSource manager { QStringLiteral("/usr/bin/clipboard-manager"), true };
     // Names the existence test calls free: files made just after it looked.
     QSet<QString> pretendFree;
     qint64 now = 0;
@@ -78,6 +94,7 @@ public:
 
 private:
     QImage image_;
+    PictureSource source_;
     QByteArray bytes_;
     QString text_;
     quint64 changes_ = 0;

@@ -1,9 +1,11 @@
+#include "Bmp8.h"
 #include "BmpFile.h"
-#include "FileSizeLimit.h"
 #include "Dialog.h"
 #include "FileNames.h"
+#include "FileSizeLimit.h"
 #include "Form1.h"
 #include "PictureCapture.h"
+#include "QtDialogs.h"
 #include "ScriptedCaptureSystem.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +36,12 @@ bool samePixels(const QImage &a, const QImage &b)
 {
     return !a.isNull()
         && a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+}
+
+// The picture as the window's view shows it: stretched to the view's box.
+QImage shownInView(const QImage &picture, const QLabel &view)
+{
+    return picture.scaled(view.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // Makes glimmNNN.bmp for every number in [first, last], each holding its name.
@@ -113,6 +122,7 @@ private slots:
     void anythingAtANameCountsAsTaken();
 
     void bitmapIsAStandardFileWithThePixels();
+    void bitmapKeepsAnEightBitColourTable_data();
     void bitmapKeepsAnEightBitColourTable();
     void bitmapNeverReplacesWhatExists_data();
     void bitmapNeverReplacesWhatExists();
@@ -140,9 +150,12 @@ private slots:
 
     void mainWindowLayout();
     void windowShowsTheSavedPicture();
+    void announcedChangesNeedNoTimer();
     void windowSaysWhyNothingWasSaved_data();
     void windowSaysWhyNothingWasSaved();
     void failedWriteIsShownAndEnds();
+    void failedWriteMessageReadsWhole_data();
+    void failedWriteMessageReadsWhole();
     void infoBoxIsTheSameBoxEachTime();
     void closeEndsTheProgram_data();
     void closeEndsTheProgram();
@@ -262,24 +275,45 @@ void TestGlimmet::bitmapIsAStandardFileWithThePixels()
     QCOMPARE(back.pixel(0, 0), qRgb(10, 20, 30));
 }
 
+void TestGlimmet::bitmapKeepsAnEightBitColourTable_data()
+{
+    // An indexed picture of that many colours; mono: a 1-bit picture.
+    QTest::addColumn<int>("colours");
+    QTest::addColumn<bool>("mono");
+    QTest::newRow("256 colours") << 256 << false;
+    QTest::newRow("16 colours, which Qt writes with 4 bits") << 16 << false;
+    QTest::newRow("3 colours") << 3 << false;
+    QTest::newRow("1-bit picture") << 2 << true;
+}
+
 void TestGlimmet::bitmapKeepsAnEightBitColourTable()
 {
+    QFETCH(int, colours);
+    QFETCH(bool, mono);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
-    QImage source(9, 3, QImage::Format_Indexed8);
+    QImage source(9, 3, mono ? QImage::Format_Mono : QImage::Format_Indexed8);
     QList<QRgb> table;
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < colours; ++i)
         table << qRgb(i, 255 - i, (i * 5) & 255);
     source.setColorTable(table);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 9; ++x)
-            source.setPixel(x, y, uint(x * 20 + y));
+            source.setPixel(x, y, uint(x * 20 + y) % uint(colours));
     QVERIFY(writeNewBmpFile(path, source));
-    const QByteArray bytes = kit::readTestFile(path);
-    QCOMPARE(le32(bytes, 28) & 0xffff, 8u);
-    const QImage back(path);
-    QCOMPARE(back.format(), QImage::Format_Indexed8);
-    QVERIFY(samePixels(back, source));
+
+    // The file is one the kit's 8-bit readers take: 8 bits per pixel, the
+    // picture's table first in the 256 entries.
+    const kit::Result<kit::Bmp8Picture> read = kit::readBmp8File(path);
+    QVERIFY(read);
+    QVERIFY(kit::checkBmp8(read->headers));
+    QCOMPARE(read->headers.info.bitCount, 8);
+    for (int i = 0; i < colours; ++i)
+        QCOMPARE(read->image.color(i), table[i]);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 9; ++x)
+            QCOMPARE(read->image.pixelIndex(x, y), source.pixelIndex(x, y));
+    QVERIFY(samePixels(QImage(path), source));
 }
 
 void TestGlimmet::bitmapNeverReplacesWhatExists_data()
@@ -515,14 +549,19 @@ void TestGlimmet::samePictureCopiedTwiceGivesTwoFiles()
     PictureCapture capture(system, dir.path());
     capture.start();
     const QImage copied = picture(8, 8, 0);
-    system.putImage(copied);
+    const PictureSource viewer { QStringLiteral("/usr/bin/viewer"), false };
+    system.putImage(copied, viewer);
     QCOMPARE(capture.step().kind, Kind::Saved);
-    // Copied again later (a picture identical to the one emptied that shows
-    // up within a second is taken for a clipboard manager's refill).
-    system.now += 1500;
-    system.putImage(copied);
+    // Copied again at once by the same program.
+    system.putImage(copied, viewer);
     QCOMPARE(capture.step().fileName, QStringLiteral("glimm001.bmp"));
     QVERIFY(samePixels(QImage(dir.filePath("glimm001.bmp")), copied));
+    // By a program that cannot be told, a second or more later (sooner, a
+    // picture identical to the one emptied is taken for a clipboard
+    // manager's refill).
+    system.now += 1500;
+    system.putImage(copied);
+    QCOMPARE(capture.step().fileName, QStringLiteral("glimm002.bmp"));
 }
 
 void TestGlimmet::failedWriteKeepsThePicture_data()
@@ -706,40 +745,99 @@ void TestGlimmet::fileMadeBehindTheExistenceTestIsKept()
 
 void TestGlimmet::clipboardManagerRefill_data()
 {
-    // After glimm000.bmp is saved (at 0 ms) the manager puts the picture back;
-    // then, at "at" ms, "copy" is put on the clipboard: nothing, the same
-    // picture or another one.
+    // A clipboard manager puts back every picture the clipboard is emptied
+    // of. firstBy copies a picture, saved at 0 ms as glimm000.bmp, which the
+    // manager puts back; then, at "at" ms, copyBy puts "copy" on the
+    // clipboard: nothing, the same picture or another one. A program is
+    // "viewer" or "editor"; "manager" is the manager itself, "unnamed" a
+    // manager that does not say it is one.
+    QTest::addColumn<QString>("refiller");
+    QTest::addColumn<QString>("firstBy");
     QTest::addColumn<QString>("copy");
+    QTest::addColumn<QString>("copyBy");
     QTest::addColumn<int>("at");
     QTest::addColumn<int>("files");
-    QTest::newRow("refill alone, watched for 3 s") << "nothing" << 3000 << 1;
-    QTest::newRow("same picture copied again later") << "same" << 3000 << 2;
-    QTest::newRow("same picture within the refill window is the refill") << "same" << 300 << 1;
-    QTest::newRow("another picture") << "other" << 300 << 2;
+    QTest::newRow("refill alone, watched for 3 s") << "manager"
+                                                   << "viewer"
+                                                   << "nothing"
+                                                   << "" << 3000 << 1;
+    QTest::newRow("same picture by the same program at once") << "manager"
+                                                              << "viewer"
+                                                              << "same"
+                                                              << "viewer" << 0 << 2;
+    QTest::newRow("same picture by the same program within the window") << "manager"
+                                                                        << "viewer"
+                                                                        << "same"
+                                                                        << "viewer" << 300 << 2;
+    QTest::newRow("same picture by another program later") << "manager"
+                                                           << "viewer"
+                                                           << "same"
+                                                           << "editor" << 3000 << 2;
+    QTest::newRow("same picture by another program within the window is a refill")
+        << "manager"
+        << "viewer"
+        << "same"
+        << "editor" << 300 << 1;
+    QTest::newRow("another picture by another program at once") << "manager"
+                                                                << "viewer"
+                                                                << "other"
+                                                                << "editor" << 0 << 2;
+    QTest::newRow("copied from the manager, its refill") << "manager"
+                                                         << "manager"
+                                                         << "nothing"
+                                                         << "" << 3000 << 1;
+    QTest::newRow("copied from the manager again later") << "manager"
+                                                         << "manager"
+                                                         << "same"
+                                                         << "manager" << 3000 << 2;
+    QTest::newRow("manager that does not say so") << "unnamed"
+                                                  << "viewer"
+                                                  << "nothing"
+                                                  << "" << 3000 << 1;
+    QTest::newRow("same program at once, manager that does not say so") << "unnamed"
+                                                                        << "viewer"
+                                                                        << "same"
+                                                                        << "viewer" << 0 << 2;
+    QTest::newRow("program unknown, same picture within the window is a refill") << "manager"
+                                                                                 << ""
+                                                                                 << "same"
+                                                                                 << "" << 300 << 1;
 }
 
 void TestGlimmet::clipboardManagerRefill()
 {
+    QFETCH(QString, refiller);
+    QFETCH(QString, firstBy);
     QFETCH(QString, copy);
+    QFETCH(QString, copyBy);
     QFETCH(int, at);
     QFETCH(int, files);
     QTemporaryDir dir;
     ScriptedCaptureSystem system;
     system.refillOnClear = true;
+    const PictureSource manager = refiller == "manager"
+        ? PictureSource { QStringLiteral("/usr/bin/clipboard-manager"), true }
+        : PictureSource { QStringLiteral("/usr/bin/unnamed-manager"), false };
+    system.manager = manager;
+    const auto by = [&](const QString &program) {
+        if (program == "manager")
+            return manager;
+        return PictureSource { program.isEmpty() ? QString() : "/usr/bin/" + program, false };
+    };
     const QImage first = picture(8, 8, 0);
-    system.putImage(first);
+    system.putImage(first, by(firstBy));
     PictureCapture capture(system, dir.path());
     capture.start(); // the picture from before the start comes back too
     for (; system.now < 1500; system.now += 100)
         QCOMPARE(capture.step().kind, Kind::Nothing);
 
-    system.putImage(first);
+    system.putImage(first, by(firstBy));
     QCOMPARE(capture.step().kind, Kind::Saved);
     const qint64 saved = system.now;
     for (system.now = saved + 100; system.now < saved + at; system.now += 100)
         QCOMPARE(capture.step().kind, Kind::Nothing);
     if (copy != "nothing")
-        system.putImage(copy == "same" ? first : picture(8, 8, 1));
+        system.putImage(copy == "same" ? first : picture(8, 8, 1), by(copyBy));
     for (int tick = 0; tick < 30; ++tick, system.now += 100)
         capture.step();
     QCOMPARE(seriesIn(dir.path()).size(), files);
@@ -797,17 +895,54 @@ void TestGlimmet::windowShowsTheSavedPicture()
     system.putImage(picture(8, 8, 9)); // there before the start
     Form1 form(system, dialogs, dir.path());
     QVERIFY(system.image().isNull());
-    const QImage copied = picture(40, 30, 0);
+    QImage copied = picture(400, 300, 0);
     system.putImage(copied);
     QTRY_COMPARE(child<QLabel>(form, "Label3").text(), QStringLiteral("glimm000.bmp")); // Timer1
-    QVERIFY(samePixels(child<QLabel>(form, "Image1").pixmap().toImage(), copied));
+    QCOMPARE(child<QLabel>(form, "Label2").text(), Form1::FileNameCaption);
+    const QLabel &image1 = child<QLabel>(form, "Image1");
+    QVERIFY(samePixels(image1.pixmap().toImage(), shownInView(copied, image1)));
     QVERIFY(samePixels(QImage(dir.filePath("glimm000.bmp")), copied));
+    // Once written, the full-size picture is held by nobody but this test:
+    // the view keeps only what it shows.
+    QVERIFY(copied.isDetached());
+    QCOMPARE(image1.pixmap().deviceIndependentSize().toSize(), image1.size());
     // A change of the clipboard starts a step without waiting for the tick.
     child<QTimer>(form, "Timer1").stop();
     system.now += 5000;
     system.putImage(picture(10, 10, 1));
     emit system.clipboardChanged();
     QCOMPARE(child<QLabel>(form, "Label3").text(), QStringLiteral("glimm001.bmp"));
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestGlimmet::announcedChangesNeedNoTimer()
+{
+    // Where every change of the clipboard is announced, Timer1 never runs:
+    // pictures are saved on the announcement, and a name freed while all
+    // were taken is learned from the folder.
+    QTemporaryDir dir;
+    ScriptedCaptureSystem system;
+    system.announcing = true;
+    kit::ScriptedDialogs dialogs;
+    Form1 form(system, dialogs, dir.path());
+    const QTimer &timer1 = child<QTimer>(form, "Timer1");
+    const QLabel &label3 = child<QLabel>(form, "Label3");
+    QVERIFY(!timer1.isActive());
+    system.putImage(picture(8, 8, 0));
+    QTRY_COMPARE(label3.text(), QStringLiteral("glimm000.bmp"));
+
+    makeSeries(dir.path(), 1, 999);
+    const QImage copied = picture(8, 8, 1);
+    system.putImage(copied);
+    // None free from the counter up, then none at all from the first name.
+    QTRY_COMPARE(label3.text(), Form1::AllNamesTakenText);
+    QTest::qWait(300); // every announcement has been handled
+    QCOMPARE(label3.text(), Form1::AllNamesTakenText);
+    QCOMPARE(form.capture().nextFileNumber(), qint16(0));
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("glimm500.bmp"))));
+    QTRY_COMPARE(label3.text(), QStringLiteral("glimm500.bmp"));
+    QVERIFY(samePixels(QImage(dir.filePath(QStringLiteral("glimm500.bmp"))), copied));
+    QVERIFY(!timer1.isActive());
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -818,10 +953,12 @@ void TestGlimmet::windowSaysWhyNothingWasSaved_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("all names taken") << true << "" << Form1::AllNamesTakenText;
     QTest::newRow("picture that cannot be taken") << false << "never sent by its owner"
-                                                  << "Not saved: never sent by its owner";
+                                                  << "never sent by its owner";
+    QTest::newRow("picture too large for a bitmap") << false << "too large (60000 × 60000)"
+                                                    << "too large (60000 × 60000)";
     QTest::newRow("reason too long for the window")
         << false << "too large (2147483647 × 2147483647)"
-        << "Not saved: too large (2147483647 × 2147483647)";
+        << "too large (2147483647 × 2147483647)";
 }
 
 void TestGlimmet::windowSaysWhyNothingWasSaved()
@@ -837,16 +974,34 @@ void TestGlimmet::windowSaysWhyNothingWasSaved()
     Form1 form(system, dialogs, dir.path());
     system.refusal = refusal;
     system.putImage(picture(8, 8, 0));
+    const QLabel &label2 = child<QLabel>(form, "Label2");
     const QLabel &label3 = child<QLabel>(form, "Label3");
     QTRY_VERIFY(!label3.text().isEmpty());
-    // What shows, shows whole and inside the window; a text cut to fit is
-    // whole in the tooltip.
+    // "Not saved: ...", not a file name. What shows, shows whole and inside
+    // the window; only a text no window of this size could hold is cut, and
+    // shown whole in the tooltip.
+    QCOMPARE(label2.text(), Form1::NotSavedCaption);
+    QVERIFY(label2.sizeHint().width() <= label2.width());
+    QVERIFY(label2.geometry().right() < label3.x());
     QCOMPARE(label3.toolTip().isEmpty() ? label3.text() : label3.toolTip(), text);
-    QVERIFY(label3.toolTip().isEmpty() || label3.text().endsWith(QChar(0x2026)));
+    const int room = form.width() - label3.x() - label2.x(); // to the right margin
+    if (label3.fontMetrics().horizontalAdvance(text) <= room)
+        QCOMPARE(label3.text(), text);
+    else
+        QVERIFY(label3.text().endsWith(QChar(0x2026)));
     QVERIFY(label3.sizeHint().width() <= label3.width());
     QVERIFY(form.rect().contains(label3.geometry()));
     QVERIFY(!system.image().isNull());
     QVERIFY(!form.hasEnded());
+
+    // The next picture saved names its file again.
+    system.refusal.clear();
+    if (fullSeries)
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("glimm000.bmp"))));
+    system.putImage(picture(8, 8, 1));
+    QTRY_COMPARE(label3.text(), QStringLiteral("glimm000.bmp"));
+    QCOMPARE(label2.text(), Form1::FileNameCaption);
+    QVERIFY(label3.toolTip().isEmpty());
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -867,13 +1022,59 @@ void TestGlimmet::failedWriteIsShownAndEnds()
     QCOMPARE(dialogs.messages().size(), 1);
     const auto message = dialogs.messages().first();
     QCOMPARE(message.icon, kit::MessageIcon::Critical);
-    QVERIFY2(message.text.contains("glimm000.bmp"), qPrintable(message.text));
-    QVERIFY2(message.text.contains(QString::fromLocal8Bit(strerror(ENOENT))),
-             qPrintable(message.text));
+    QCOMPARE(message.text,
+        Form1::failedWriteText(
+            QStringLiteral("glimm000.bmp"), QString::fromLocal8Bit(strerror(ENOENT))));
     QVERIFY(!child<QTimer>(form, "Timer1").isActive());
     QVERIFY(!form.isVisible());
     QVERIFY(samePixels(system.image(), copied));
-    QVERIFY(child<QLabel>(form, "Label3").text().isEmpty());
+    // The window showed the new name and picture, as a save does.
+    QCOMPARE(child<QLabel>(form, "Label3").text(), QStringLiteral("glimm000.bmp"));
+    QCOMPARE(child<QLabel>(form, "Label2").text(), Form1::FileNameCaption);
+    const QLabel &image1 = child<QLabel>(form, "Image1");
+    QVERIFY(samePixels(image1.pixmap().toImage(), shownInView(copied, image1)));
+}
+
+void TestGlimmet::failedWriteMessageReadsWhole_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::newRow("folder gone") << ENOENT;
+    QTest::newRow("disk full") << ENOSPC;
+    QTest::newRow("read-only file system") << EROFS;
+    QTest::newRow("no permission") << EACCES;
+    QTest::newRow("quota exceeded") << EDQUOT;
+}
+
+void TestGlimmet::failedWriteMessageReadsWhole()
+{
+    // The box as the program shows it: every line of the message in one piece,
+    // none broken by the box's own wrapping.
+    QFETCH(int, error);
+    QWidget parent;
+    parent.show();
+    const QString text = Form1::failedWriteText(
+        QStringLiteral("glimm999.bmp"), QString::fromLocal8Bit(strerror(error)));
+    QStringList lines;
+    bool wrapped = true;
+    int room = 0;
+    QTimer::singleShot(0, &parent, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        const QLabel *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        wrapped = label->wordWrap();
+        room = label->contentsRect().width();
+        for (const QString &line : label->text().split(QLatin1Char('\n')))
+            if (label->fontMetrics().horizontalAdvance(line) > room)
+                lines << line;
+        box->accept();
+    });
+    kit::QtDialogs dialogs;
+    dialogs.message(&parent, kit::MessageIcon::Critical, QStringLiteral("Glimmet"), text);
+    QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY(!wrapped);
+    QVERIFY(room > 0);
+    QVERIFY(text.contains(QString::fromLocal8Bit(strerror(error)) + QLatin1Char('.')));
 }
 
 void TestGlimmet::infoBoxIsTheSameBoxEachTime()
