@@ -107,9 +107,11 @@ void TForm1::buildControls()
     setBackground(this, kit::toQColor(ResolveColor(clBtnFace, scheme_)));
     setAccessibleName(ApplicationTitle);
 
-    // The crosshair: four 1-pixel lines in the window-frame colour round the
-    // sampled client pixel (27, 27), which stays uncovered.
-    const QColor frameColor = kit::toQColor(ResolveColor(static_cast<RawColor>(0x80000006u), scheme_));
+    // The crosshair: four 1-pixel lines round the sampled client pixel
+    // (27, 27), which stays uncovered. Black, as the window frame is on the
+    // desktop the layout was made for: the desktop's own frame colour is a
+    // mid grey on many themes and vanishes on grey pictures.
+    const QColor frameColor = Qt::black;
     const struct {
         QFrame **member;
         const char *name;
@@ -242,8 +244,9 @@ void TForm1::FormCreate()
     // too; its first tick comes from the event loop, after start-up.
     sampling_->handle(SamplingState::Event::StartUpDone);
     // Just large enough for the readout panel, with a small margin right
-    // of and below it.
-    resize(readoutPanel_->geometry().right() + 1 + 4, readoutPanel_->geometry().bottom() + 1 + 4);
+    // of and below it; never smaller, so that the panel always shows whole.
+    setMinimumSize(panelExtent());
+    resize(panelExtent());
     show();
     platform_.watchShading(this, [this](bool shaded) { shadingChangedByWindowManager(shaded); });
     lineBreak_ = QStringLiteral("\r\n");
@@ -370,6 +373,12 @@ void TForm1::AppRestore()
     update();
 }
 
+QSize TForm1::panelExtent() const
+{
+    const QRect panel = readoutPanel_->geometry();
+    return { panel.right() + 1 + 4, panel.bottom() + 1 + 4 };
+}
+
 int TForm1::clientHeight() const
 {
     return shaded_ ? 0 : height();
@@ -404,6 +413,9 @@ void TForm1::WMNCLButtonDblClk(int hitTest)
     if (hitTest != 2 || rolling_)
         return;
     rolling_ = true;
+    // The steps of rolling go below the window's minimum height, which
+    // holds again once the window is down.
+    setMinimumHeight(0);
     if (clientHeight() != 0) {
         savedClientHeight_ = clientHeight();
         sampling_->handle(SamplingState::Event::RollUp);
@@ -429,6 +441,7 @@ void TForm1::WMNCLButtonDblClk(int hitTest)
             update();
             QCoreApplication::processEvents();
         }
+        setMinimumHeight(panelExtent().height());
     }
     rolling_ = false;
 }

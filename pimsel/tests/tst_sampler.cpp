@@ -115,6 +115,8 @@ class TestSampler : public QObject {
 private slots:
     void startsWithDefaultsAndPlaceholders();
     void layoutPlacesEveryControl();
+    void shrinkingKeepsThePanelWhole_data();
+    void shrinkingKeepsThePanelWhole();
     void samplesSquareAt4x();
     void zoomButtonsMagnify_data();
     void zoomButtonsMagnify();
@@ -193,6 +195,37 @@ void TestSampler::layoutPlacesEveryControl()
     // Just large enough for the panel, with a small margin.
     QVERIFY(w.width() > 225 && w.width() <= 232);
     QVERIFY(w.height() > 104 && w.height() <= 111);
+    // The crosshair is black on every desktop theme.
+    for (const char *line :
+        { "StaticTextLodret", "StaticTextLodret2", "StaticTextVandret", "StaticTextVandret2" })
+        QCOMPARE(f.control<QFrame>(line)->palette().color(QPalette::Window), QColor(Qt::black));
+}
+
+void TestSampler::shrinkingKeepsThePanelWhole_data()
+{
+    QTest::addColumn<QSize>("asked");
+    QTest::newRow("120 x 60") << QSize(120, 60);
+    QTest::newRow("narrower only") << QSize(150, 200);
+    QTest::newRow("lower only") << QSize(300, 50);
+    QTest::newRow("nothing") << QSize(0, 0);
+}
+
+void TestSampler::shrinkingKeepsThePanelWhole()
+{
+    QFETCH(QSize, asked);
+    Fixture f;
+    f.start();
+    const QRect panel = f.control<QFrame>("PanelData")->geometry();
+    f.form->resize(asked);
+    QVERIFY2(f.form->rect().contains(panel),
+        qPrintable(QStringLiteral("%1 x %2").arg(f.form->width()).arg(f.form->height())));
+    QVERIFY(f.form->minimumWidth() > panel.right() && f.form->minimumHeight() > panel.bottom());
+    // Rolling up goes below the minimum; rolled down, it holds again.
+    f.form->WMNCLButtonDblClk(2);
+    QCOMPARE(f.form->clientHeight(), 0);
+    f.form->WMNCLButtonDblClk(2);
+    f.form->resize(asked);
+    QVERIFY(f.form->rect().contains(panel));
 }
 
 void TestSampler::samplesSquareAt4x()
@@ -524,16 +557,18 @@ void TestSampler::rollHeights_data()
     QTest::addColumn<int>("height");
     QTest::addColumn<QStringList>("up");
     QTest::addColumn<QStringList>("down");
-    QTest::newRow("100") << 100
-                         << QStringList{"80", "wait 14", "60", "wait 14", "40", "wait 14", "20",
-                                        "wait 14", "shade", "wait 14"}
+    // The window is at least 108 high (the panel whole), so the heights
+    // rolled start there.
+    QTest::newRow("120") << 120
+                         << QStringList{"100", "wait 14", "80", "wait 14", "60", "wait 14", "40",
+                                        "wait 14", "20", "wait 14", "shade", "wait 14"}
                          // Rolled up from 20, the window is 20 high already.
-                         << QStringList{"unshade", "40", "60", "80", "100"};
-    QTest::newRow("95: pause before the last step down")
-        << 95
-        << QStringList{"75", "wait 14", "55", "wait 14", "35", "wait 14", "15", "wait 14",
-                       "shade", "wait 14"}
-        << QStringList{"unshade", "20", "40", "60", "80", "wait 14", "95"};
+                         << QStringList{"unshade", "40", "60", "80", "100", "120"};
+    QTest::newRow("115: pause before the last step down")
+        << 115
+        << QStringList{"95", "wait 14", "75", "wait 14", "55", "wait 14", "35", "wait 14", "15",
+                       "wait 14", "shade", "wait 14"}
+        << QStringList{"unshade", "20", "40", "60", "80", "100", "wait 14", "115"};
     QTest::newRow("108: 8 is below 10, so 28 goes to 0")
         << 108
         << QStringList{"88", "wait 14", "68", "wait 14", "48", "wait 14", "28", "wait 14",
