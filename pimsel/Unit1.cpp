@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -590,6 +591,9 @@ void TForm1::openColorBank()
         return;
     colorBank_->setCapturedColor(sample_.pixel);
     capturedHtmlCode_ = htmlCodeReadout_->text();
+    // The sampler keeps following the pointer while the bank is open, so the
+    // bank never opens over it.
+    colorBank_->keepClearOf(frameGeometry(), screen() ? screen()->availableGeometry() : QRect());
     // The bank blocks this window's input while it is open; the timer goes on
     // ticking in the bank's event loop, so the readouts keep following the
     // pointer.

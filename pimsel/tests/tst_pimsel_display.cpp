@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <functional>
+
 using namespace pimsel;
 
 namespace {
@@ -167,6 +169,25 @@ QStringList windowsNamed(const QString &pattern)
         .split('\n', Qt::SkipEmptyParts);
 }
 
+// Waits up to five seconds for done; the window manager and the program may
+// take a while on a busy machine.
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 5000)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+bool bankClosed()
+{
+    return waitFor([] { return windowsNamed("Color Bank").isEmpty(); });
+}
+
 // The colour shown on the screen at pos.
 QRgb screenPixel(QPoint pos)
 {
@@ -197,6 +218,7 @@ private slots:
     void samplesAndCopiesOnTwoMonitors();
     void scaledDisplayUsesDevicePixels();
     void colorBankWhileTheSamplerFollows();
+    void colorBankOpensBesideTheSamplerWhichStaysAbove();
 
 private:
     QTemporaryDir dir_;
@@ -390,8 +412,7 @@ void TestPimselDisplay::colorBankWhileTheSamplerFollows()
         xdo({"type", "start line"});
         QCOMPARE(screenPixel(row1), capturedColor);
         xdo({"key", "Escape"});
-        QThread::msleep(300);
-        QVERIFY(windowsNamed("Color Bank").isEmpty());
+        QVERIFY(bankClosed());
 
         // The sampler takes keys again (and has followed the pointer to the note).
         const QPoint last = pointer();
@@ -417,8 +438,42 @@ void TestPimselDisplay::colorBankWhileTheSamplerFollows()
     QCOMPARE(screenPixel(clientOrigin(bank) + QPoint(32 + 40, 36 + 10)), capturedColor);
     xdo({"windowactivate", "--sync", bank});
     xdo({"key", "Escape"});
-    QThread::msleep(300);
+    QVERIFY(bankClosed());
     QVERIFY(again.closeWithEsc());
+}
+
+void TestPimselDisplay::colorBankOpensBesideTheSamplerWhichStaysAbove()
+{
+    // The default places: the sampler at (100, 50), the bank at (30, 30).
+    freshProgramFolder("beside");
+    Pimsel pimsel(program_, {}, false);
+    QVERIFY(pimsel.started());
+    const QPoint at(300, 700);
+    const QRgb color = coded(at.x(), at.y()) & 0xFFFFFF;
+    QVERIFY(pimsel.sampleAt(at));
+    pimsel.key("F12");
+    QString bank;
+    for (int i = 0; i < 50 && bank.isEmpty(); ++i, QThread::msleep(100))
+        bank = windowsNamed("Color Bank").value(0);
+    QVERIFY(!bank.isEmpty());
+    QThread::msleep(300);
+    const QPoint sampler = clientOrigin(pimsel.window());
+    const QPoint swatch = sampler + QPoint(2 + 30, 81 + 9);
+    const QPoint readouts = sampler + QPoint(105 + 60, 2 + 50);
+    QCOMPARE(screenPixel(swatch), color);
+    QVERIFY(clientOrigin(bank).x() > readouts.x() || clientOrigin(bank).y() > readouts.y());
+
+    // Moved over the sampler, the bank stays below it.
+    xdo({"windowmove", "--sync", bank, QString::number(sampler.x() - 20),
+         QString::number(sampler.y() - 20)});
+    QThread::msleep(300);
+    QCOMPARE(clientOrigin(bank).x() < swatch.x(), true);
+    QCOMPARE(screenPixel(swatch), color);
+
+    xdo({"windowactivate", "--sync", bank});
+    xdo({"key", "Escape"});
+    QVERIFY(bankClosed());
+    QVERIFY(pimsel.closeWithEsc());
 }
 
 QTEST_GUILESS_MAIN(TestPimselDisplay)
