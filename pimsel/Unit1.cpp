@@ -85,6 +85,8 @@ TForm1::TForm1(const Environment &environment, QWidget *parent)
     , sampling_(new SamplingState(this))
 {
     buildControls();
+    if (platform_.watchPointerMotion([this] { sampling_->pointerMoved(); }))
+        sampling_->wakeOnMotion([this] { platform_.awaitPointerMotion(); });
     FormCreate();
 }
 
@@ -562,6 +564,9 @@ void TForm1::MovePointer(int dx, int dy)
 {
     const QPoint pos = platform_.pointerPos();
     platform_.setPointerPos(pos + QPoint(dx, dy));
+    // No device moved the pointer, so no motion is reported: the sampler is
+    // told here, and follows at its next tick.
+    sampling_->pointerMoved();
 }
 
 void TForm1::copyText(const QLabel *readout)

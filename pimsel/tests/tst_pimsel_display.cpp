@@ -65,6 +65,19 @@ void xdo(const QStringList &args)
     run("xdotool", args);
 }
 
+// Moves the pointer as a mouse does, through the server's test device, so
+// that the server reports the device's motion to pimsel (a warp, xdotool's
+// mousemove, is no device motion).
+void moveByDevice(QPoint to)
+{
+    for (int i = 0; i < 3; ++i) {
+        const QPoint delta = to - pointer();
+        if (delta.isNull())
+            return;
+        xdo({"mousemove_relative", "--", QString::number(delta.x()), QString::number(delta.y())});
+    }
+}
+
 // The five readout texts pimsel must show for the pixel at (x, y).
 QStringList expectedTexts(int x, int y)
 {
@@ -120,7 +133,7 @@ public:
     // Moves the pointer and waits until a sample at that place has been taken.
     bool sampleAt(QPoint pos)
     {
-        xdo({"mousemove", QString::number(pos.x()), QString::number(pos.y())});
+        moveByDevice(pos);
         return waitForPosition(pos);
     }
     bool waitForPosition(QPoint pos)
@@ -292,7 +305,7 @@ void TestPimselDisplay::samplesAndCopiesOnTwoMonitors()
 
         // Ctrl pauses: the readouts stay while the pointer moves.
         pimsel.key("ctrl");
-        xdo({"mousemove", "520", "410"});
+        moveByDevice({520, 410});
         QThread::msleep(300);
         pimsel.key("F5");
         QCOMPARE(clipboardText(), "501, 400");
@@ -320,7 +333,7 @@ void TestPimselDisplay::samplesAndCopiesOnTwoMonitors()
         checkPicture(clipboardImage(), {200, 300}, 3);
         // Esc ends the program also while its help window is open.
         const QPoint help = clientOrigin(again.window()) + QPoint(85, 90);
-        xdo({"mousemove", QString::number(help.x()), QString::number(help.y())});
+        moveByDevice(help);
         xdo({"click", "1"});
         QString helpWindow;
         for (int i = 0; i < 50 && helpWindow.isEmpty(); ++i, QThread::msleep(100))
@@ -380,7 +393,7 @@ void TestPimselDisplay::colorBankWhileTheSamplerFollows()
         QCOMPARE(screenPixel(bankClient + QPoint(384 + 20, 5 + 12)), capturedColor);
 
         // ... and the sampler goes on following the pointer while the bank is open.
-        xdo({"mousemove", QString::number(later.x()), QString::number(later.y())});
+        moveByDevice(later);
         const QPoint swatch = samplerClient + QPoint(2 + 30, 81 + 9);
         bool followed = false;
         for (int i = 0; i < 40 && !followed; ++i, QThread::msleep(100))
@@ -402,12 +415,12 @@ void TestPimselDisplay::colorBankWhileTheSamplerFollows()
         // Save the captured colour into row 1 with a note, close with Esc.
         xdo({"windowactivate", "--sync", bank});
         const QPoint row1 = bankClient + QPoint(32 + 40, 36 + 10);
-        xdo({"mousemove", QString::number(row1.x()), QString::number(row1.y())});
+        moveByDevice(row1);
         xdo({"click", "3"});
         QThread::msleep(400);
         xdo({"key", "s"});
         QThread::msleep(200);
-        xdo({"mousemove", QString::number(row1.x() + 250), QString::number(row1.y())});
+        moveByDevice(row1 + QPoint(250, 0));
         xdo({"click", "1"});
         xdo({"type", "start line"});
         QCOMPARE(screenPixel(row1), capturedColor);

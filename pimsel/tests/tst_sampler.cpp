@@ -121,6 +121,10 @@ private slots:
     void zoomButtonsMagnify_data();
     void zoomButtonsMagnify();
     void stillPointerTakesNoSample();
+    void motionReportsWakeTheSampler();
+    void motionWhileSamplingIsOffIsSampledOnResuming_data();
+    void motionWhileSamplingIsOffIsSampledOnResuming();
+    void pointerMovedByKeysIsFollowedWithoutReport();
     void screenEdgeShowsBlackAndFailedReadIsAllBits();
     void zoomFromSettingsAndKeys_data();
     void zoomFromSettingsAndKeys();
@@ -304,6 +308,94 @@ void TestSampler::stillPointerTakesNoSample()
     const int reads = f.platform.pointerReads;
     f.sampleAt({5, 5});
     QCOMPARE(f.platform.pointerReads, reads);
+}
+
+void TestSampler::motionReportsWakeTheSampler()
+{
+    Fixture f;
+    f.platform.reportsMotion = true;
+    f.start();
+    QVERIFY(f.form->sampling().wokenByMotion());
+    // The end of start-up looks at the pointer once; then the timer rests.
+    QTRY_VERIFY(!f.timer()->isActive());
+    QCOMPARE(f.platform.pointerReads, 1);
+    QVERIFY(f.platform.motionAwaited);
+    f.platform.screen.fill(Qt::white);
+    QTest::qWait(200);
+    QCOMPARE(f.platform.pointerReads, 1);
+    QCOMPARE(f.platform.grabs, 0);
+
+    // The mouse moves: the first tick comes at once, not an interval later.
+    f.platform.movePointerByDevice({ 120, 80 });
+    QVERIFY(f.timer()->isActive());
+    QCOMPARE(f.timer()->interval(), 0);
+    QTRY_COMPARE(f.label("LabelPosition")->text(), "120, 80");
+    QCOMPARE(f.label("LabelColorName")->text(), "White");
+    QCOMPARE(f.timer()->interval(), 50);
+    // Moving on, it is followed at the next tick ...
+    f.platform.movePointerByDevice({ 121, 80 });
+    QTRY_COMPARE(f.label("LabelPosition")->text(), "121, 80");
+    // ... and the timer rests with the pointer, one tick after the last move.
+    QTRY_VERIFY(!f.timer()->isActive());
+    QCOMPARE(f.platform.pointerReads, 3);
+    QCOMPARE(f.platform.grabs, 2);
+    QVERIFY(f.platform.motionAwaited);
+}
+
+void TestSampler::motionWhileSamplingIsOffIsSampledOnResuming_data()
+{
+    QTest::addColumn<QString>("off"); // how sampling is switched off and on again
+    QTest::newRow("paused with Ctrl") << "pause";
+    QTest::newRow("minimised") << "minimise";
+    QTest::newRow("rolled up") << "roll";
+}
+
+void TestSampler::motionWhileSamplingIsOffIsSampledOnResuming()
+{
+    QFETCH(QString, off);
+    Fixture f;
+    f.platform.reportsMotion = true;
+    f.start();
+    QTRY_VERIFY(!f.timer()->isActive());
+    const auto toggle = [&] {
+        if (off == "pause")
+            f.key(Qt::Key_Control);
+        else if (off == "roll")
+            f.form->WMNCLButtonDblClk(2);
+    };
+    toggle();
+    if (off == "minimise")
+        f.form->AppMinimize();
+    QVERIFY(f.form->sampling().frozen());
+    const int reads = f.platform.pointerReads;
+    f.platform.movePointerByDevice({ 60, 70 });
+    f.platform.movePointerByDevice({ 61, 70 });
+    QTest::qWait(150);
+    QCOMPARE(f.platform.pointerReads, reads);
+    QVERIFY(!f.timer()->isActive());
+    QCOMPARE(f.label("LabelPosition")->text(), "0, 0");
+
+    if (off == "minimise")
+        f.form->AppRestore();
+    else
+        toggle();
+    QVERIFY(!f.form->sampling().frozen());
+    QTRY_COMPARE(f.label("LabelPosition")->text(), "61, 70");
+    QTRY_VERIFY(!f.timer()->isActive());
+}
+
+void TestSampler::pointerMovedByKeysIsFollowedWithoutReport()
+{
+    Fixture f;
+    f.platform.reportsMotion = true;
+    f.platform.pointer = { 200, 150 };
+    f.start();
+    QTRY_COMPARE(f.label("LabelPosition")->text(), "200, 150");
+    QTRY_VERIFY(!f.timer()->isActive());
+    f.key(Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(f.platform.pointer, QPoint(201, 150));
+    QTRY_COMPARE(f.label("LabelPosition")->text(), "201, 150");
+    QTRY_VERIFY(!f.timer()->isActive());
 }
 
 void TestSampler::screenEdgeShowsBlackAndFailedReadIsAllBits()
