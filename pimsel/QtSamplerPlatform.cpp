@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #endif
 
 namespace pimsel {
@@ -68,6 +69,7 @@ struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
     std::function<void()> moved;
     bool awaiting = false;
     bool pending = false;
+    bool taking = false; // the sampler takes the motion itself at every tick
     unsigned probes = 0;
 
     ~X11() override
@@ -165,9 +167,34 @@ struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
         rest.setInterval(50);
         QObject::connect(&rest, &QTimer::timeout, readable.get(), [this] {
             readEvents(true);
-            if (!xcb_connection_has_error(connection))
-                readable->setEnabled(true);
+            listen();
         });
+    }
+
+    // Wakes the program when events come, unless the sampler takes them.
+    void listen()
+    {
+        const bool on = !taking && !rest.isActive() && !xcb_connection_has_error(connection);
+        if (readable->isEnabled() != on)
+            readable->setEnabled(on);
+    }
+
+    void await()
+    {
+        taking = false;
+        awaiting = true;
+        readEvents(true);
+        listen();
+    }
+
+    bool take()
+    {
+        taking = true;
+        awaiting = false;
+        rest.stop();
+        listen();
+        readEvents(true);
+        return std::exchange(pending, false);
     }
 
     [[nodiscard]] bool reportsMotion() const { return inputOpcode != 0; }
@@ -189,8 +216,8 @@ struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
             std::free(event);
         }
         if (xcb_connection_has_error(connection)) {
-            readable->setEnabled(false);
             rest.stop();
+            listen();
         }
         if (awaiting && pending && moved) {
             awaiting = false;
@@ -351,11 +378,18 @@ bool QtSamplerPlatform::watchPointerMotion(std::function<void()> moved)
 void QtSamplerPlatform::awaitPointerMotion()
 {
 #ifdef PIMSEL_HAVE_XCB
-    if (x11_ && x11_->reportsMotion()) {
-        x11_->awaiting = true;
-        x11_->readEvents(true);
-    }
+    if (x11_ && x11_->reportsMotion())
+        x11_->await();
 #endif
+}
+
+bool QtSamplerPlatform::takePointerMotion()
+{
+#ifdef PIMSEL_HAVE_XCB
+    if (x11_ && x11_->reportsMotion())
+        return x11_->take();
+#endif
+    return false;
 }
 
 std::optional<unsigned> QtSamplerPlatform::requestsSent()

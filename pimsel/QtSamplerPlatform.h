@@ -22,6 +22,7 @@ public:
     void setPointerPos(QPoint pos) override;
     bool watchPointerMotion(std::function<void()> moved) override;
     void awaitPointerMotion() override;
+    bool takePointerMotion() override;
     QImage grabScreen(const QRect &rect) override;
     std::optional<QString> setClipboardText(const QString &text) override;
     std::optional<QString> setClipboardImage(const QImage &image) override;

@@ -32,6 +32,11 @@ public:
     // this call when the pointer has moved since the last report. Reports
     // that nobody asked for are folded into the next one.
     virtual void awaitPointerMotion() = 0;
+    // Whether the pointer has moved since the last report or take, found
+    // without waiting and without asking the window system; withdraws a
+    // report asked for. Until the next awaitPointerMotion the platform need
+    // not wake the program for motion: the caller takes again soon.
+    [[nodiscard]] virtual bool takePointerMotion() = 0;
 
     // The screen's pixels inside rect, rect.size() big; pixels beyond the
     // desktop's edge are black. A null image when the screen cannot be read.

@@ -35,9 +35,11 @@ SamplingState::SamplingState(QObject *parent)
     connect(timer_, &QTimer::timeout, this, &SamplingState::timeout);
 }
 
-void SamplingState::wakeOnMotion(std::function<void()> awaitMotion)
+void SamplingState::wakeOnMotion(
+    std::function<void()> awaitMotion, std::function<bool()> takeMotion)
 {
     awaitMotion_ = std::move(awaitMotion);
+    takeMotion_ = std::move(takeMotion);
 }
 
 void SamplingState::handle(Event event)
@@ -46,17 +48,17 @@ void SamplingState::handle(Event event)
     state_ = next(state_, event);
     if (frozen()) {
         timer_->stop();
+        // Reports wake nothing while sampling is off, but they keep coming.
+        if (wokenByMotion())
+            awaitMotion();
         return;
     }
     // Starting the running timer again would only delay its next tick.
     if (!wasFrozen)
         return;
-    if (wokenByMotion()) {
-        // The pointer may have moved while sampling was off: the first tick
-        // looks, as the plain timer's would.
-        moved_ = true;
-        awaitMotion();
-    }
+    // The pointer may have moved while sampling was off: the first tick
+    // looks, as the plain timer's would.
+    moved_ = true;
     timer_->start(Interval);
 }
 
@@ -81,15 +83,16 @@ void SamplingState::awaitMotion()
 void SamplingState::timeout()
 {
     if (wokenByMotion()) {
-        if (!moved_) {
+        const bool moved = takeMotion_() || moved_;
+        moved_ = false;
+        awaiting_ = false;
+        if (!moved) {
             timer_->stop(); // the pointer rests
             awaitMotion();
             return;
         }
-        moved_ = false;
         if (timer_->interval() != Interval)
             timer_->start(Interval); // after a first tick that came early
-        awaitMotion();
     }
     sinceTick_.start();
     emit tick();

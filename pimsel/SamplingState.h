@@ -17,9 +17,10 @@ namespace pimsel {
 // Where the platform reports pointer motion, the timer runs only while the
 // pointer moves: the first report after a rest ticks at once (or as soon as
 // 50 ms have passed since the last tick), the timer then ticks every 50 ms,
-// and the first tick that follows no report stops it without ticking. So a
-// resting pointer costs nothing, and a moving one is looked at every 50 ms as
-// by the plain timer. Elsewhere the timer ticks every 50 ms while sampling.
+// taking the motion that came meanwhile, and the first timeout that finds
+// none stops it without ticking. So a resting pointer costs nothing, and a
+// moving one is looked at every 50 ms as by the plain timer. Elsewhere the
+// timer ticks every 50 ms while sampling.
 class SamplingState final : public QObject {
     Q_OBJECT
 public:
@@ -45,8 +46,9 @@ public:
 
     // Switches to waking on motion reports (before the end of start-up):
     // awaitMotion asks the platform for the next report, which comes to
-    // pointerMoved, possibly from within awaitMotion.
-    void wakeOnMotion(std::function<void()> awaitMotion);
+    // pointerMoved, possibly from within awaitMotion; takeMotion tells
+    // whether the pointer moved since the last report or take.
+    void wakeOnMotion(std::function<void()> awaitMotion, std::function<bool()> takeMotion);
     // A motion report; also called when the program itself moved the pointer.
     void pointerMoved();
     [[nodiscard]] bool wokenByMotion() const { return static_cast<bool>(awaitMotion_); }
@@ -70,6 +72,7 @@ private:
     State state_ = State::Starting;
     QTimer *timer_;
     std::function<void()> awaitMotion_; // empty: the timer ticks all the time
+    std::function<bool()> takeMotion_;
     bool moved_ = false; // a report came since the last tick
     bool awaiting_ = false; // a report is asked for
     QElapsedTimer sinceTick_;

@@ -5,6 +5,8 @@
 #include "KeyTable.h"
 #include "Magnifier.h"
 #include "ProgramFiles.h"
+#include "Readout.h"
+#include "SampleSwatch.h"
 #include "WindowGeometry.h"
 
 #include <QApplication>
@@ -36,17 +38,6 @@ void setBackground(QWidget *widget, const QColor &color)
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
-}
-
-// A static text box with a single-line border.
-QFrame *singleLineBox(QWidget *parent, const char *name, QRect geometry)
-{
-    auto *box = new QLabel(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setFrameStyle(QFrame::Box | QFrame::Plain);
-    box->setLineWidth(1);
-    box->setGeometry(geometry);
-    return box;
 }
 
 } // namespace
@@ -86,7 +77,8 @@ TForm1::TForm1(const Environment &environment, QWidget *parent)
 {
     buildControls();
     if (platform_.watchPointerMotion([this] { sampling_->pointerMoved(); }))
-        sampling_->wakeOnMotion([this] { platform_.awaitPointerMotion(); });
+        sampling_->wakeOnMotion([this] { platform_.awaitPointerMotion(); },
+            [this] { return platform_.takePointerMotion(); });
     FormCreate();
 }
 
@@ -163,8 +155,9 @@ void TForm1::buildControls()
     const QSignalBlocker layoutSelection(zoom4xButton_);
     zoom4xButton_->setChecked(true);
 
-    sampleSwatch_
-        = static_cast<QLabel *>(singleLineBox(this, "LabelPixelFarve", { 2, 81, 63, 19 }));
+    sampleSwatch_ = new SampleSwatch(this);
+    sampleSwatch_->setObjectName(QStringLiteral("LabelPixelFarve"));
+    sampleSwatch_->setGeometry(2, 81, 63, 19);
     sampleSwatch_->setToolTip(QStringLiteral(" Color sample "));
     sampleSwatch_->setAccessibleName(QStringLiteral("Color sample"));
     setSwatchColor(0);
@@ -208,7 +201,7 @@ void TForm1::buildControls()
     };
     int top = 6;
     for (const auto &row : rows) {
-        auto *readout = new QLabel(QLatin1String(row.initial), readoutPanel_);
+        auto *readout = new Readout(QLatin1String(row.initial), readoutPanel_);
         readout->setObjectName(QLatin1String(row.readoutName));
         readout->setGeometry(6, top, 89, 13);
         readout->setToolTip(QLatin1String(row.hint));
@@ -297,9 +290,14 @@ void TForm1::UpdateSample(bool Force)
 
 void TForm1::present(const Sample &sample)
 {
+    // Only what changed is drawn again: while the pointer moves over an even
+    // area the view and the colour stay as they were. (The labels skip a text
+    // they already show.)
+    if (!sameView(sample.magnified, sample_.magnified))
+        update(MagnifierRect);
+    if (sample.pixel != sample_.pixel)
+        setSwatchColor(sample.pixel);
     sample_ = sample;
-    update(MagnifierRect);
-    setSwatchColor(sample.pixel);
     htmlCodeReadout_->setText(sample.htmlCode);
     decimalReadout_->setText(sample.decimal);
     colorNameReadout_->setText(sample.colorName);
@@ -338,13 +336,15 @@ void TForm1::RBut8xClick()
     zoomClick(zoom8xButton_, 3);
 }
 
-void TForm1::paintEvent(QPaintEvent *)
+void TForm1::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.drawImage(MagnifierRect.topLeft(), sample_.magnified);
-    painter.setPen(QPen(Qt::black, 0));
-    // The frame on the lines x = 2, x = 51, y = 2 and y = 51.
-    painter.drawRect(2, 2, 49, 49);
+    // The frame on the lines x = 2, x = 51, y = 2 and y = 51, drawn as four
+    // filled one-pixel rectangles (cheaper than stroking lines), and only
+    // when it is to be drawn: a sample redraws the view alone.
+    if (!MagnifierRect.contains(event->rect()))
+        drawBox(painter, QRect(2, 2, 50, 50), Qt::black);
 }
 
 void TForm1::changeEvent(QEvent *event)

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <utility>
+
 namespace pimsel {
 
 // A SamplerPlatform for tests. The "screen" is a picture whose top-left pixel
@@ -31,6 +33,7 @@ public:
     bool motionAwaited = false;
     bool motionPending = false;
     int motionAwaits = 0;
+    int motionTakes = 0;
 
     // The user moves the pointer with the mouse.
     void movePointerByDevice(QPoint pos)
@@ -61,6 +64,12 @@ public:
     {
         motionReport = std::move(moved);
         return reportsMotion;
+    }
+    bool takePointerMotion() override
+    {
+        ++motionTakes;
+        motionAwaited = false;
+        return std::exchange(motionPending, false);
     }
     void awaitPointerMotion() override
     {

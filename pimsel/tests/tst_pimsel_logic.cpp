@@ -67,6 +67,8 @@ private slots:
     void magnifiesEachZoom_data();
     void magnifiesEachZoom();
     void rejectsCaptureOfWrongSize();
+    void sameViewComparesPixels_data();
+    void sameViewComparesPixels();
     void sampleReadouts_data();
     void sampleReadouts();
     void samplingStateFlags_data();
@@ -125,6 +127,35 @@ void TestPimselLogic::rejectsCaptureOfWrongSize()
     QVERIFY(magnify(QImage(), 6).isNull());
     QImage small(10, 10, QImage::Format_RGB32);
     QVERIFY(!magnifyInto(codedCapture(12), 6, small));
+}
+
+void TestPimselLogic::sameViewComparesPixels_data()
+{
+    QTest::addColumn<QImage>("a");
+    QTest::addColumn<QImage>("b");
+    QTest::addColumn<bool>("same");
+    QImage view(ViewSide, ViewSide, QImage::Format_RGB32);
+    view.fill(qRgb(10, 20, 30));
+    QImage copy = view.copy();
+    QImage changed = view.copy();
+    changed.setPixel(47, 47, qRgb(10, 20, 31));
+    QImage smaller(24, 24, QImage::Format_RGB32);
+    smaller.fill(qRgb(10, 20, 30));
+    QTest::newRow("the same picture") << view << view << true;
+    QTest::newRow("a copy with the same pixels") << view << copy << true;
+    QTest::newRow("last pixel differs") << view << changed << false;
+    QTest::newRow("other size") << view << smaller << false;
+    QTest::newRow("two null pictures") << QImage() << QImage() << true;
+    QTest::newRow("null and a picture") << QImage() << view << false;
+}
+
+void TestPimselLogic::sameViewComparesPixels()
+{
+    QFETCH(QImage, a);
+    QFETCH(QImage, b);
+    QFETCH(bool, same);
+    QCOMPARE(sameView(a, b), same);
+    QCOMPARE(sameView(b, a), same);
 }
 
 void TestPimselLogic::sampleReadouts_data()

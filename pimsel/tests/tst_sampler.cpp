@@ -2,6 +2,8 @@
 // keys, rolling, settings and help.
 #include "Controls.h"
 #include "ScriptedDialogs.h"
+#include "Readout.h"
+#include "SampleSwatch.h"
 #include "ScriptedSamplerPlatform.h"
 #include "Unit1.h"
 
@@ -115,12 +117,18 @@ class TestSampler : public QObject {
 private slots:
     void startsWithDefaultsAndPlaceholders();
     void layoutPlacesEveryControl();
+    void readoutsDrawAsPlainLabels_data();
+    void readoutsDrawAsPlainLabels();
+    void swatchDrawsAsABoxedLabel_data();
+    void swatchDrawsAsABoxedLabel();
     void shrinkingKeepsThePanelWhole_data();
     void shrinkingKeepsThePanelWhole();
     void samplesSquareAt4x();
+    void viewIsDrawnInItsFrame();
     void zoomButtonsMagnify_data();
     void zoomButtonsMagnify();
     void stillPointerTakesNoSample();
+    void onlyWhatChangedIsDrawnAgain();
     void motionReportsWakeTheSampler();
     void motionWhileSamplingIsOffIsSampledOnResuming_data();
     void motionWhileSamplingIsOffIsSampledOnResuming();
@@ -205,6 +213,79 @@ void TestSampler::layoutPlacesEveryControl()
         QCOMPARE(f.control<QFrame>(line)->palette().color(QPalette::Window), QColor(Qt::black));
 }
 
+namespace {
+
+// A label or a readout filled light yellow, as the window shows it, drawn.
+QImage drawn(QLabel &label, QSize size, const QColor &background)
+{
+    label.setGeometry(QRect(QPoint(6, 6), size));
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::Window, background);
+    label.setPalette(palette);
+    label.setAutoFillBackground(true);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    label.render(&image);
+    return image;
+}
+
+} // namespace
+
+void TestSampler::readoutsDrawAsPlainLabels_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("HTML code") << "FF8000";
+    QTest::newRow("colour identifier") << "clSilver";
+    QTest::newRow("decimal") << "255,128,0";
+    QTest::newRow("TColor") << "$00ECEBEA";
+    QTest::newRow("position with a minus") << "-1234, 567";
+    QTest::newRow("letters below the baseline") << "Fuchsia gjpqy";
+    QTest::newRow("wider than the readout") << "-2147483648, -2147483648";
+    QTest::newRow("empty") << "";
+}
+
+void TestSampler::readoutsDrawAsPlainLabels()
+{
+    QFETCH(QString, text);
+    Fixture f;
+    f.start();
+    // The window's readouts draw their text themselves, pixel for pixel as
+    // a plain label of the window's font does.
+    auto *readout = f.label("LabelHexFarve");
+    QVERIFY(qobject_cast<Readout *>(readout));
+    QWidget host;
+    host.setFont(f.form->font());
+    QLabel label(text, &host);
+    Readout own(text, &host);
+    const QColor yellow(255, 255, 200);
+    QCOMPARE(drawn(own, readout->size(), yellow), drawn(label, readout->size(), yellow));
+}
+
+void TestSampler::swatchDrawsAsABoxedLabel_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("black") << QColor(Qt::black);
+    QTest::newRow("white") << QColor(Qt::white);
+    QTest::newRow("red") << QColor(255, 0, 0);
+    QTest::newRow("mid grey") << QColor(118, 118, 118);
+}
+
+void TestSampler::swatchDrawsAsABoxedLabel()
+{
+    QFETCH(QColor, color);
+    Fixture f;
+    f.start();
+    auto *swatch = f.label("LabelPixelFarve");
+    QVERIFY(qobject_cast<SampleSwatch *>(swatch));
+    QCOMPARE(swatch->frameWidth(), 1);
+    QWidget host;
+    QLabel boxed(&host);
+    boxed.setFrameStyle(QFrame::Box | QFrame::Plain);
+    boxed.setLineWidth(1);
+    SampleSwatch own(&host);
+    QCOMPARE(drawn(own, swatch->size(), color), drawn(boxed, swatch->size(), color));
+}
+
 void TestSampler::shrinkingKeepsThePanelWhole_data()
 {
     QTest::addColumn<QSize>("asked");
@@ -252,6 +333,26 @@ void TestSampler::samplesSquareAt4x()
     QCOMPARE(f.form->pixelColor(), 0x6464);
     QCOMPARE(f.form->lastSamplePos(), QPoint(100, 100));
     QCOMPARE(f.label("LabelPixelFarve")->palette().color(QPalette::Window), QColor(100, 100, 0));
+}
+
+void TestSampler::viewIsDrawnInItsFrame()
+{
+    Fixture f;
+    f.start();
+    f.sampleAt({ 100, 100 });
+    f.control<QFrame>("StaticTextLodret")->hide(); // the crosshair would cover pixel (27, 25)
+    const QImage shot = f.form->grab().toImage();
+    // The frame: the lines x = 2, x = 51, y = 2 and y = 51, each whole.
+    for (int i = 2; i <= 51; ++i) {
+        for (const QPoint at : { QPoint(2, i), QPoint(51, i), QPoint(i, 2), QPoint(i, 51) })
+            QCOMPARE(shot.pixel(at), qRgb(0, 0, 0));
+    }
+    QVERIFY(shot.pixel(1, 1) != qRgb(0, 0, 0));
+    QVERIFY(shot.pixel(52, 30) != qRgb(0, 0, 0));
+    // Inside it the view: client pixel (3, 3) shows screen pixel (94, 94).
+    QCOMPARE(shot.pixel(3, 3), screenColor(94, 94));
+    QCOMPARE(shot.pixel(50, 50), screenColor(105, 105));
+    QCOMPARE(shot.pixel(27, 25), screenColor(100, 99));
 }
 
 void TestSampler::zoomButtonsMagnify_data()
@@ -308,6 +409,52 @@ void TestSampler::stillPointerTakesNoSample()
     const int reads = f.platform.pointerReads;
     f.sampleAt({5, 5});
     QCOMPARE(f.platform.pointerReads, reads);
+}
+
+namespace {
+
+// Counts the paint events of the widgets it watches.
+struct PaintCounter : QObject {
+    QHash<QObject *, int> paints;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
+} // namespace
+
+void TestSampler::onlyWhatChangedIsDrawnAgain()
+{
+    Fixture f;
+    f.start();
+    f.platform.screen.fill(qRgb(50, 60, 70));
+    f.sampleAt({ 100, 100 });
+    QTest::qWait(20);
+    PaintCounter counter;
+    QWidget *swatch = f.label("LabelPixelFarve");
+    QWidget *position = f.label("LabelPosition");
+    QWidget *html = f.label("LabelHexFarve");
+    for (QWidget *w : { static_cast<QWidget *>(f.form.get()), swatch, position, html })
+        w->installEventFilter(&counter);
+
+    // Over an even area only the position changes.
+    f.sampleAt({ 101, 100 });
+    QTRY_VERIFY(counter.paints.value(position) > 0);
+    QTest::qWait(20);
+    QCOMPARE(counter.paints.value(f.form.get()), 0);
+    QCOMPARE(counter.paints.value(swatch), 0);
+    QCOMPARE(counter.paints.value(html), 0);
+
+    // Another colour under the pointer: view, swatch and codes change.
+    f.platform.screen.setPixel(102, 100, qRgb(255, 0, 0));
+    f.sampleAt({ 102, 100 });
+    QTRY_VERIFY(counter.paints.value(f.form.get()) > 0);
+    QTRY_VERIFY(counter.paints.value(swatch) > 0);
+    QTRY_VERIFY(counter.paints.value(html) > 0);
+    QCOMPARE(f.label("LabelPixelFarve")->palette().color(QPalette::Window), QColor(255, 0, 0));
 }
 
 void TestSampler::motionReportsWakeTheSampler()
