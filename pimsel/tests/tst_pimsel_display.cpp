@@ -4,6 +4,7 @@
 #include "ColorReadouts.h"
 #include "IniFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -90,7 +92,9 @@ QStringList expectedTexts(int x, int y)
 // One running pimsel, started from its copy in a temporary folder.
 class Pimsel {
 public:
-    Pimsel(const QString &folder, const QStringList &environment, bool moveAway = true)
+    // launcher: a program and its arguments that start pimsel, given last.
+    Pimsel(const QString &folder, const QStringList &environment, bool moveAway = true,
+           const QStringList &launcher = {})
         : folder_(folder)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -99,7 +103,10 @@ public:
             env.insert(pair.section('=', 0, 0), pair.section('=', 1));
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(folder + "/pimsel", {});
+        if (launcher.isEmpty())
+            process_.start(folder + "/pimsel", {});
+        else
+            process_.start(launcher.first(), launcher.mid(1) << folder + "/pimsel");
         QElapsedTimer waited;
         waited.start();
         while (window_.isEmpty() && waited.elapsed() < 10000) {
@@ -160,6 +167,18 @@ public:
     {
         key("Escape");
         return process_.waitForFinished(5000) && process_.exitCode() == 0;
+    }
+    bool closedWithEsc()
+    {
+        key("Escape");
+        return waitForWindowGone();
+    }
+    bool waitForWindowGone()
+    {
+        for (int i = 0; i < 50; ++i, QThread::msleep(100))
+            if (run("xdotool", {"search", "--name", "^Pimsel v1.4$"}).isEmpty())
+                return true;
+        return false;
     }
 
 private:
@@ -232,6 +251,7 @@ private slots:
     void scaledDisplayUsesDevicePixels();
     void colorBankWhileTheSamplerFollows();
     void colorBankOpensBesideTheSamplerWhichStaysAbove();
+    void withoutXInputItAsksAtEveryTick();
 
 private:
     QTemporaryDir dir_;
@@ -487,6 +507,29 @@ void TestPimselDisplay::colorBankOpensBesideTheSamplerWhichStaysAbove()
     xdo({"key", "Escape"});
     QVERIFY(bankClosed());
     QVERIFY(pimsel.closeWithEsc());
+}
+
+void TestPimselDisplay::withoutXInputItAsksAtEveryTick()
+{
+    // Through a proxy display that offers no extension at all, pimsel meets
+    // an X server without XInput 2.
+    QVERIFY2(!QStandardPaths::findExecutable("xtrace").isEmpty(), "needs xtrace");
+    int display = 100 + static_cast<int>(QCoreApplication::applicationPid() % 400);
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
+        ++display;
+    freshProgramFolder("without-xinput");
+    Pimsel pimsel(program_, {}, true,
+                  {"xtrace", "--denyextensions", "--nocopyauthentication", "--fakedisplay",
+                   QStringLiteral(":%1").arg(display), "--outfile", "/dev/null", "--"});
+    QVERIFY(pimsel.started());
+    // It asks for the position at every tick, so it follows even a warp,
+    // which is no device motion.
+    for (const QPoint pos : {QPoint(150, 120), QPoint(700, 300)}) {
+        xdo({"mousemove", QString::number(pos.x()), QString::number(pos.y())});
+        QVERIFY(pimsel.waitForPosition(pos));
+        QCOMPARE(pimsel.readouts(), expectedTexts(pos.x(), pos.y()));
+    }
+    QVERIFY(pimsel.closedWithEsc());
 }
 
 QTEST_GUILESS_MAIN(TestPimselDisplay)
