@@ -84,8 +84,12 @@ void TForm2::buildControls()
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(
         QStringLiteral(" Color Bank - hit Cancel to close; right-click colors for menu"));
+    // A window of its own, not a dialog, for the window manager: window
+    // managers keep a dialog above the window it belongs to, and the sampler,
+    // which stays on top of all windows, must stay above the bank too. The
+    // bank is still modal to the sampler (see exec).
     setWindowFlags(
-        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(kit::namedFont(QStringLiteral("MS Sans Serif"), 12));
     QPalette background = palette();
     background.setColor(QPalette::Window, kit::toQColor(ResolveColor(clBtnFace, host_.colorScheme())));
@@ -193,6 +197,16 @@ void TForm2::buildControls()
 void TForm2::setCapturedColor(RawColor color)
 {
     capturedSwatch_->setColor(color);
+}
+
+void TForm2::keepClearOf(const QRect &sampler, const QRect &screen)
+{
+    // Until the first showing the frame is unknown; the place then means the
+    // frame's corner and the saved size is the outer one.
+    const QRect outer = outerSizeApplied_ ? frameGeometry() : QRect(pos(), outerSize_);
+    const QPoint place = placeClearOf(outer, sampler, screen);
+    if (place != outer.topLeft())
+        move(place);
 }
 
 void TForm2::FormCreate()

@@ -57,6 +57,11 @@ public:
 
     QPoint pointerPos() override;
     void setPointerPos(QPoint pos) override;
+    // The pointer over the picture windows is learnt from their own events;
+    // no motion is reported here, so the sampler looks at every tick.
+    bool watchPointerMotion(std::function<void()>) override { return false; }
+    void awaitPointerMotion() override { }
+    [[nodiscard]] bool takePointerMotion() override { return true; }
     QImage grabScreen(const QRect &rect) override;
     std::optional<QString> setClipboardText(const QString &text) override;
     std::optional<QString> setClipboardImage(const QImage &image) override;
