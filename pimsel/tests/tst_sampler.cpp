@@ -237,13 +237,14 @@ void TestSampler::readoutsDrawAsPlainLabels()
     Fixture f;
     f.start();
     // The window's readouts draw their text themselves, pixel for pixel as
-    // a plain label of the window's font does.
+    // a plain label of the window's font and the same alignment does.
     auto *readout = f.label("LabelHexFarve");
     QVERIFY(qobject_cast<Readout *>(readout));
     QWidget host;
     host.setFont(f.form->font());
     QLabel label(text, &host);
     Readout own(text, &host);
+    label.setAlignment(own.alignment());
     const QColor yellow(255, 255, 200);
     QCOMPARE(drawn(own, readout->size(), yellow), drawn(label, readout->size(), yellow));
 }
