@@ -4,13 +4,12 @@
 #include "KeyTable.h"
 #include "Magnifier.h"
 #include "ProgramFiles.h"
+#include "ReadOnlyFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 using namespace pimsel;
 
@@ -156,10 +155,9 @@ void TestPimselLogic::settingsInUserFolderOtherwise()
              config.path() + "/cfg/pimsel/pimsel.ini");
     QVERIFY(QFileInfo(config.path() + "/cfg/pimsel").isDir());
 
-    if (geteuid() == 0)
-        QSKIP("root can write into read-only folders");
     QTemporaryDir program;
-    QVERIFY(QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner));
+    if (!kit::makeFolderReadOnly(program.path()))
+        QSKIP("this process can write into a read-only folder (root, or Windows)");
     const QString path = settingsFilePath(program.path(), config.path());
     QFile::setPermissions(program.path(),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
