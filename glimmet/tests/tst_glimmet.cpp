@@ -1,7 +1,10 @@
 #include "BmpFile.h"
 #include "FileSizeLimit.h"
+#include "ReadOnlyFolder.h"
+#include "SymbolicLink.h"
 #include "Dialog.h"
 #include "FileNames.h"
+#include "FileSystem.h"
 #include "Form1.h"
 #include "PictureCapture.h"
 #include "ScriptedCaptureSystem.h"
@@ -18,8 +21,6 @@
 #include <QTest>
 
 #include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace glimmet;
 using Kind = PictureCapture::Outcome::Kind;
@@ -184,12 +185,14 @@ void TestGlimmet::anythingAtANameCountsAsTaken()
         QFile::setPermissions(path, {});
     if (kind == "folder")
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("glimm000.bmp")));
+    if ((kind == "link" || kind == "dangling") && kit::symbolicLinksUnavailable())
+        QSKIP(kit::symbolicLinksUnavailable());
     if (kind == "link") {
         writeFile(dir.filePath("target"), "x");
-        QVERIFY(QFile::link(dir.filePath("target"), path));
+        QVERIFY(kit::makeSymbolicLink(dir.filePath("target"), path));
     }
     if (kind == "dangling")
-        QVERIFY(QFile::link(dir.filePath("nowhere"), path));
+        QVERIFY(kit::makeSymbolicLink(dir.filePath("nowhere"), path));
     QCOMPARE(pathTaken(path), taken);
 }
 
@@ -257,14 +260,16 @@ void TestGlimmet::bitmapNeverReplacesWhatExists()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
     const QString target = dir.filePath(QStringLiteral("target"));
+    if ((kind == "link" || kind == "dangling") && kit::symbolicLinksUnavailable())
+        QSKIP(kit::symbolicLinksUnavailable());
     if (kind == "file")
         writeFile(path, "earlier");
     if (kind == "link") {
         writeFile(target, "earlier");
-        QVERIFY(QFile::link(target, path));
+        QVERIFY(kit::makeSymbolicLink(target, path));
     }
     if (kind == "dangling")
-        QVERIFY(QFile::link(target, path));
+        QVERIFY(kit::makeSymbolicLink(target, path));
     if (kind == "folder")
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("glimm000.bmp")));
 
@@ -284,9 +289,13 @@ void TestGlimmet::failedBitmapLeavesNoFile()
     const BmpWrite noFolder = writeNewBmpFile(missing, picture(4, 4, 0));
     QCOMPARE(noFolder.result, BmpWrite::Result::Failed);
     QVERIFY(!noFolder.reason.isEmpty());
+    const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
+    QCOMPARE(writeNewBmpFile(path, QImage()).result, BmpWrite::Result::Failed);
+    QVERIFY(!QFileInfo::exists(path));
 
     // A disk that fills up half way: the partial file is removed.
-    const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
+    if (const char *why = kit::FileSizeLimit::unavailableReason())
+        QSKIP(why);
     BmpWrite full;
     {
         kit::FileSizeLimit limit(1000);
@@ -294,8 +303,6 @@ void TestGlimmet::failedBitmapLeavesNoFile()
     }
     QCOMPARE(full.result, BmpWrite::Result::Failed);
     QVERIFY(!full.reason.isEmpty());
-    QVERIFY(!QFileInfo::exists(path));
-    QCOMPARE(writeNewBmpFile(path, QImage()).result, BmpWrite::Result::Failed);
     QVERIFY(!QFileInfo::exists(path));
 }
 
@@ -426,11 +433,10 @@ void TestGlimmet::failedWriteKeepsThePicture()
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("pictures"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pictures")));
-    if (cause == "read-only") {
-        if (geteuid() == 0)
-            QSKIP("a read-only folder is writable for root");
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    }
+    if (cause == "read-only" && !kit::makeFolderReadOnly(folder))
+        QSKIP("this process can write into a read-only folder (root, or Windows)");
+    if (cause == "full" && kit::FileSizeLimit::unavailableReason())
+        QSKIP(kit::FileSizeLimit::unavailableReason());
     if (cause == "removed")
         QVERIFY(QDir(folder).removeRecursively());
 
@@ -499,8 +505,10 @@ void TestGlimmet::allNamesTakenKeepsThePicture()
 void TestGlimmet::fileMadeBehindTheExistenceTestIsKept()
 {
     QTemporaryDir dir;
+    if (const char *why = kit::symbolicLinksUnavailable())
+        QSKIP(why);
     makeSeries(dir.path(), 0, 0);
-    QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("glimm001.bmp")));
+    QVERIFY(kit::makeSymbolicLink(dir.filePath("elsewhere"), dir.filePath("glimm001.bmp")));
     ScriptedCaptureSystem system;
     system.pretendFree = {QStringLiteral("glimm000.bmp"), QStringLiteral("glimm001.bmp")};
     PictureCapture capture(system, dir.path());
@@ -652,8 +660,11 @@ void TestGlimmet::failedWriteIsShownAndEnds()
     const auto message = dialogs.messages().first();
     QCOMPARE(message.icon, kit::MessageIcon::Critical);
     QVERIFY2(message.text.contains("glimm000.bmp"), qPrintable(message.text));
-    QVERIFY2(message.text.contains(QString::fromLocal8Bit(strerror(ENOENT))),
-             qPrintable(message.text));
+    // The system's own words for a missing folder, in whatever form this
+    // platform puts them.
+    const QString reason = writeNewFile(dir.filePath("gone/probe.bmp"), "x").reason;
+    QVERIFY(!reason.isEmpty());
+    QVERIFY2(message.text.contains(reason), qPrintable(message.text));
     QVERIFY(!form.Timer1.isActive());
     QVERIFY(!form.isVisible());
     QVERIFY(samePixels(system.image(), copied));
