@@ -1,5 +1,7 @@
 #include "FileSystem.h"
 
+#include "SystemError.h"
+
 #include <QDir>
 
 #include <windows.h>
@@ -11,24 +13,6 @@ namespace {
 std::wstring nativePath(const QString &path)
 {
     return QDir::toNativeSeparators(path).toStdWString();
-}
-
-// The system's text for a Win32 error code, without the closing full stop
-// and line break, so that it fits into a sentence.
-QString systemReason(DWORD error)
-{
-    wchar_t *text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0,
-                                        nullptr);
-    QString reason = length > 0 ? QString::fromWCharArray(text, int(length))
-                                : QStringLiteral("Windows error %1").arg(error);
-    LocalFree(text);
-    reason = reason.trimmed();
-    while (reason.endsWith(QLatin1Char('.')))
-        reason.chop(1);
-    return reason;
 }
 
 // Writes all bytes to the file, carrying on after short writes; 0 or the error.
@@ -62,8 +46,8 @@ BmpWrite writeNewFile(const QString &path, const QByteArray &bytes)
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
-            return {BmpWrite::Result::AlreadyExists, systemReason(error)};
-        return {BmpWrite::Result::Failed, systemReason(error)};
+            return {BmpWrite::Result::AlreadyExists, kit::windowsErrorText(error)};
+        return {BmpWrite::Result::Failed, kit::windowsErrorText(error)};
     }
     // What was opened must be the plain file just made, never a link.
     FILE_ATTRIBUTE_TAG_INFO made {};
@@ -72,7 +56,7 @@ BmpWrite writeNewFile(const QString &path, const QByteArray &bytes)
         error = GetLastError();
     else if (made.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) {
         CloseHandle(file);
-        return {BmpWrite::Result::AlreadyExists, systemReason(ERROR_FILE_EXISTS)};
+        return {BmpWrite::Result::AlreadyExists, kit::windowsErrorText(ERROR_FILE_EXISTS)};
     }
     if (error == 0)
         error = writeAll(file, bytes);
@@ -84,10 +68,10 @@ BmpWrite writeNewFile(const QString &path, const QByteArray &bytes)
         FILE_DISPOSITION_INFO remove {TRUE};
         SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove);
         CloseHandle(file);
-        return {BmpWrite::Result::Failed, systemReason(error)};
+        return {BmpWrite::Result::Failed, kit::windowsErrorText(error)};
     }
     if (!CloseHandle(file))
-        return {BmpWrite::Result::Failed, systemReason(GetLastError())};
+        return {BmpWrite::Result::Failed, kit::windowsErrorText(GetLastError())};
     return {BmpWrite::Result::Written, {}};
 }
 
