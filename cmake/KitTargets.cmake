@@ -1,16 +1,26 @@
-# kit_add_test(<name> SOURCES <files...> LIBS <targets...> [XDISPLAY])
+# kit_add_test(<name> SOURCES <files...> LIBS <targets...> [XDISPLAY]
+#              [WINDOWS_SKIP <reason>])
 #
 # A Qt Test executable registered with CTest. Tests run headless on Qt's
 # offscreen platform (label "headless"); XDISPLAY tests need a real X server
-# and carry the label "xdisplay" so that ./kit test runs them inside its Xvfb.
+# and carry the label "xdisplay" so that ./kit test runs them inside its Xvfb
+# (for the Windows build: Wine's X11 driver on that Xvfb). A WINDOWS_SKIP
+# test is built for Windows but not run there: CTest reports it as skipped,
+# and its output gives the reason.
 function(kit_add_test name)
-  cmake_parse_arguments(T "XDISPLAY" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "XDISPLAY" "WINDOWS_SKIP" "SOURCES;LIBS" ${ARGN})
   if(KIT_FUZZ)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
+  if(WIN32 AND T_WINDOWS_SKIP)
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_COMMAND} -E echo "${name} skipped on Windows: ${T_WINDOWS_SKIP}")
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped on Windows: ")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   if(T_XDISPLAY)
     set_tests_properties(${name} PROPERTIES LABELS xdisplay)
   else()
