@@ -45,11 +45,11 @@ std::optional<QString> writeFileAtomically(const QString &path, const QByteArray
     std::wstring temporary;
     DWORD error = 0;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = nativePath(path + QStringLiteral(".%1.tmp").arg(
-                                   QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16,
-                                   QLatin1Char('0')));
+        temporary = nativePath(path
+            + QStringLiteral(".%1.tmp").arg(
+                QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16, QLatin1Char('0')));
         file = CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         error = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
             break;
@@ -62,7 +62,7 @@ std::optional<QString> writeFileAtomically(const QString &path, const QByteArray
         error = GetLastError();
     if (error != 0) {
         // Removed through its own handle: nothing else can be hit.
-        FILE_DISPOSITION_INFO remove {TRUE};
+        FILE_DISPOSITION_INFO remove { TRUE };
         SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove);
         CloseHandle(file);
         return windowsErrorText(error);
@@ -75,7 +75,7 @@ std::optional<QString> writeFileAtomically(const QString &path, const QByteArray
     // One rename puts the whole new file in place of the old one (a link at
     // the name is replaced, not followed); on failure the old file stays.
     if (!MoveFileExW(temporary.c_str(), nativePath(path).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = GetLastError();
         DeleteFileW(temporary.c_str());
         return windowsErrorText(error);

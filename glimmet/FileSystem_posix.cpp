@@ -45,8 +45,8 @@ BmpWrite writeNewFile(const QString &path, const QByteArray &bytes)
     if (fd < 0) {
         const int error = errno;
         if (error == EEXIST)
-            return {BmpWrite::Result::AlreadyExists, systemReason(error)};
-        return {BmpWrite::Result::Failed, systemReason(error)};
+            return { BmpWrite::Result::AlreadyExists, systemReason(error) };
+        return { BmpWrite::Result::Failed, systemReason(error) };
     }
     int error = writeAll(fd, bytes);
     if (error == 0 && ::fsync(fd) != 0)
@@ -56,9 +56,9 @@ BmpWrite writeNewFile(const QString &path, const QByteArray &bytes)
     if (error != 0) {
         // The file is ours, made a moment ago: a partial bitmap is no use to anybody.
         ::unlink(name.constData());
-        return {BmpWrite::Result::Failed, systemReason(error)};
+        return { BmpWrite::Result::Failed, systemReason(error) };
     }
-    return {BmpWrite::Result::Written, {}};
+    return { BmpWrite::Result::Written, {} };
 }
 
 bool pathTaken(const QString &path)

@@ -41,13 +41,12 @@ BmpWrite writeNewFile(const QString &path, const QByteArray &bytes)
     // keeps a symbolic link or junction there from being followed: without
     // it, a dangling link would create its target.
     const HANDLE file = CreateFileW(nativePath(path).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
-                                    CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
-            return {BmpWrite::Result::AlreadyExists, kit::windowsErrorText(error)};
-        return {BmpWrite::Result::Failed, kit::windowsErrorText(error)};
+            return { BmpWrite::Result::AlreadyExists, kit::windowsErrorText(error) };
+        return { BmpWrite::Result::Failed, kit::windowsErrorText(error) };
     }
     // What was opened must be the plain file just made, never a link.
     FILE_ATTRIBUTE_TAG_INFO made {};
@@ -56,7 +55,7 @@ BmpWrite writeNewFile(const QString &path, const QByteArray &bytes)
         error = GetLastError();
     else if (made.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) {
         CloseHandle(file);
-        return {BmpWrite::Result::AlreadyExists, kit::windowsErrorText(ERROR_FILE_EXISTS)};
+        return { BmpWrite::Result::AlreadyExists, kit::windowsErrorText(ERROR_FILE_EXISTS) };
     }
     if (error == 0)
         error = writeAll(file, bytes);
@@ -65,14 +64,14 @@ BmpWrite writeNewFile(const QString &path, const QByteArray &bytes)
     if (error != 0) {
         // Removes the file this handle made, whatever happened to its name
         // meanwhile: a partial bitmap is no use to anybody.
-        FILE_DISPOSITION_INFO remove {TRUE};
+        FILE_DISPOSITION_INFO remove { TRUE };
         SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove);
         CloseHandle(file);
-        return {BmpWrite::Result::Failed, kit::windowsErrorText(error)};
+        return { BmpWrite::Result::Failed, kit::windowsErrorText(error) };
     }
     if (!CloseHandle(file))
-        return {BmpWrite::Result::Failed, kit::windowsErrorText(GetLastError())};
-    return {BmpWrite::Result::Written, {}};
+        return { BmpWrite::Result::Failed, kit::windowsErrorText(GetLastError()) };
+    return { BmpWrite::Result::Written, {} };
 }
 
 bool pathTaken(const QString &path)

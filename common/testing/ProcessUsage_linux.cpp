@@ -21,7 +21,7 @@ ProcessUsage processUsage(qint64 pid)
     for (const QByteArray &line : status.readAll().split('\n'))
         if (line.startsWith("VmRSS:"))
             rss = line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    ProcessUsage usage {ticks / double(sysconf(_SC_CLK_TCK)), rss};
+    ProcessUsage usage { ticks / double(sysconf(_SC_CLK_TCK)), rss };
     // This process's own time to the nanosecond, not in clock ticks.
     timespec own {};
     if (pid == getpid() && clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &own) == 0)

@@ -1,7 +1,7 @@
 #include "ProcessUsage.h"
 
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 
 namespace kit {
 

@@ -16,8 +16,8 @@ bool makeSymbolicLink(const QString &target, const QString &link)
     DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
     if (QFileInfo(target).isDir())
         flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
-    if (!CreateSymbolicLinkW(native.c_str(), QDir::toNativeSeparators(target).toStdWString().c_str(),
-                             flags))
+    if (!CreateSymbolicLinkW(
+            native.c_str(), QDir::toNativeSeparators(target).toStdWString().c_str(), flags))
         return false;
     // Some systems answer success and make nothing: only a reparse point
     // at the name counts.
