@@ -399,8 +399,8 @@ void TestPimselDisplay::colorBankWhileTheSamplerFollows()
         xdo({"type", "start line"});
         QCOMPARE(screenPixel(row1), capturedColor);
         xdo({"key", "Escape"});
-        QThread::msleep(300);
-        QVERIFY(windowsNamed("Color Bank").isEmpty());
+        // A slow machine (a sanitizer build on two cores) may take longer.
+        QTRY_VERIFY_WITH_TIMEOUT(windowsNamed("Color Bank").isEmpty(), 5000);
 
         // The sampler takes keys again (and has followed the pointer to the note).
         const QPoint last = pointer();
