@@ -1,7 +1,8 @@
 #include "ProcessUsage.h"
 
-#include <psapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 namespace kit {
 
