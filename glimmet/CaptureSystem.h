@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "ClipboardPicture.h"
+
 #include <QObject>
 #include <QString>
 
@@ -17,8 +18,10 @@ public:
     // Whether the clipboard offers a picture. Called on every tick, so it
     // must be cheap and must not wait on the clipboard's owner for long.
     virtual bool clipboardHasImage() = 0;
-    // The clipboard's picture; a null image when it could not be taken.
-    virtual QImage clipboardImage() = 0;
+    // The clipboard's picture. It may be fetched in the background: Pending
+    // until it is there (pictureArrived() is sent then), and each later call
+    // for the same clipboard contents gives that answer without fetching again.
+    virtual ClipboardPicture clipboardImage() = 0;
     virtual void clearClipboard() = 0;
     // Grows with every change of the clipboard seen; equal values mean the
     // clipboard still holds what it held.
@@ -31,6 +34,8 @@ public:
 signals:
     // The clipboard changed: a capture step may find something new.
     void clipboardChanged();
+    // A picture asked for by clipboardImage() has been fetched, or refused.
+    void pictureArrived();
 };
 
 } // namespace glimmet

@@ -17,48 +17,61 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Writes all bytes to fd, carrying on after short writes.
-int writeAll(int fd, const QByteArray &bytes)
+} // namespace
+
+QString NewFile::createExclusive(const QString &path, bool &alreadyExists)
 {
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
+    const int fd = ::open(QFile::encodeName(path).constData(),
+        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        alreadyExists = error == EEXIST;
+        return systemReason(error);
+    }
+    handle_ = fd;
+    path_ = path;
+    return {};
+}
+
+// Carries on after short writes: writing on makes the system say why the
+// rest does not fit.
+QString NewFile::writeAll(const char *data, qsizetype left)
+{
     while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
+        const ssize_t written = ::write(int(handle_), data, size_t(left));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            return errno;
+            return systemReason(errno);
         }
         data += written;
         left -= written;
     }
-    return 0;
+    return {};
 }
 
-} // namespace
-
-BmpWrite writeNewFile(const QString &path, const QByteArray &bytes)
+QString NewFile::flushAndClose()
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd
-        = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == EEXIST)
-            return { BmpWrite::Result::AlreadyExists, systemReason(error) };
-        return { BmpWrite::Result::Failed, systemReason(error) };
-    }
-    int error = writeAll(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0 && errno != EINTR)
-        error = errno;
-    if (error != 0) {
-        // The file is ours, made a moment ago: a partial bitmap is no use to anybody.
-        ::unlink(name.constData());
-        return { BmpWrite::Result::Failed, systemReason(error) };
-    }
-    return { BmpWrite::Result::Written, {} };
+    QString reason;
+    if (::fsync(int(handle_)) != 0)
+        reason = systemReason(errno);
+    const int fd = int(handle_);
+    handle_ = -1;
+    if (::close(fd) != 0 && reason.isEmpty() && errno != EINTR)
+        reason = systemReason(errno);
+    if (reason.isEmpty())
+        path_.clear(); // finished: the file stays
+    return reason;
+}
+
+void NewFile::closeAndRemove()
+{
+    if (handle_ != -1)
+        ::close(int(handle_));
+    handle_ = -1;
+    if (!path_.isEmpty())
+        ::unlink(QFile::encodeName(path_).constData());
+    path_.clear();
 }
 
 bool pathTaken(const QString &path)

@@ -15,27 +15,14 @@ std::wstring nativePath(const QString &path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
-// Writes all bytes to the file, carrying on after short writes; 0 or the error.
-DWORD writeAll(HANDLE file, const QByteArray &bytes)
+HANDLE handleOf(qintptr handle)
 {
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const DWORD chunk = DWORD(qMin<qsizetype>(left, 1 << 30));
-        DWORD written = 0;
-        if (!WriteFile(file, data, chunk, &written, nullptr))
-            return GetLastError();
-        if (written == 0)
-            return ERROR_WRITE_FAULT;
-        data += written;
-        left -= written;
-    }
-    return 0;
+    return reinterpret_cast<HANDLE>(handle);
 }
 
 } // namespace
 
-BmpWrite writeNewFile(const QString &path, const QByteArray &bytes)
+QString NewFile::createExclusive(const QString &path, bool &alreadyExists)
 {
     // CREATE_NEW fails on anything at the name. FILE_FLAG_OPEN_REPARSE_POINT
     // keeps a symbolic link or junction there from being followed: without
@@ -44,34 +31,71 @@ BmpWrite writeNewFile(const QString &path, const QByteArray &bytes)
         CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
-            return { BmpWrite::Result::AlreadyExists, kit::windowsErrorText(error) };
-        return { BmpWrite::Result::Failed, kit::windowsErrorText(error) };
+        alreadyExists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        return kit::windowsErrorText(error);
     }
     // What was opened must be the plain file just made, never a link.
     FILE_ATTRIBUTE_TAG_INFO made {};
-    DWORD error = 0;
-    if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &made, sizeof made))
-        error = GetLastError();
-    else if (made.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) {
+    if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &made, sizeof made)) {
+        const DWORD error = GetLastError();
         CloseHandle(file);
-        return { BmpWrite::Result::AlreadyExists, kit::windowsErrorText(ERROR_FILE_EXISTS) };
+        return kit::windowsErrorText(error);
     }
-    if (error == 0)
-        error = writeAll(file, bytes);
-    if (error == 0 && !FlushFileBuffers(file))
-        error = GetLastError();
-    if (error != 0) {
-        // Removes the file this handle made, whatever happened to its name
-        // meanwhile: a partial bitmap is no use to anybody.
-        FILE_DISPOSITION_INFO remove { TRUE };
-        SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove);
+    if (made.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) {
         CloseHandle(file);
-        return { BmpWrite::Result::Failed, kit::windowsErrorText(error) };
+        alreadyExists = true;
+        return kit::windowsErrorText(ERROR_FILE_EXISTS);
     }
+    handle_ = reinterpret_cast<qintptr>(file);
+    path_ = path;
+    return {};
+}
+
+QString NewFile::writeAll(const char *data, qsizetype left)
+{
+    while (left > 0) {
+        const DWORD chunk = DWORD(qMin<qsizetype>(left, 1 << 30));
+        DWORD written = 0;
+        if (!WriteFile(handleOf(handle_), data, chunk, &written, nullptr))
+            return kit::windowsErrorText(GetLastError());
+        if (written == 0)
+            return kit::windowsErrorText(ERROR_WRITE_FAULT);
+        data += written;
+        left -= written;
+    }
+    return {};
+}
+
+QString NewFile::flushAndClose()
+{
+    // Kept open when the flush fails, so that the file is removed through
+    // its own handle.
+    if (!FlushFileBuffers(handleOf(handle_)))
+        return kit::windowsErrorText(GetLastError());
+    const HANDLE file = handleOf(handle_);
+    handle_ = -1;
     if (!CloseHandle(file))
-        return { BmpWrite::Result::Failed, kit::windowsErrorText(GetLastError()) };
-    return { BmpWrite::Result::Written, {} };
+        return kit::windowsErrorText(GetLastError());
+    path_.clear(); // finished: the file stays
+    return {};
+}
+
+void NewFile::closeAndRemove()
+{
+    if (handle_ != -1) {
+        // Removes the file this handle made, whatever happened to its name
+        // meanwhile.
+        FILE_DISPOSITION_INFO remove { TRUE };
+        const bool removed = SetFileInformationByHandle(
+            handleOf(handle_), FileDispositionInfo, &remove, sizeof remove);
+        CloseHandle(handleOf(handle_));
+        handle_ = -1;
+        if (removed)
+            path_.clear();
+    }
+    if (!path_.isEmpty())
+        DeleteFileW(nativePath(path_).c_str());
+    path_.clear();
 }
 
 bool pathTaken(const QString &path)

@@ -7,6 +7,8 @@
 
 #include <QCloseEvent>
 
+#include <algorithm>
+
 namespace glimmet {
 
 namespace {
@@ -22,12 +24,24 @@ void widenToText(QLabel &label)
 
 } // namespace
 
+QString Form1::notTakenText(const QString &reason)
+{
+    return QStringLiteral("Not saved: %1").arg(reason);
+}
+
 Form1::Form1(CaptureSystem &system, kit::Dialogs &dialogs, const QString &folder, QWidget *parent)
     : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      Label1(this), Image1(this), Command1(this), Command2(this), Label2(this), Label3(this),
-      dialogs_(dialogs), capture_(system, folder)
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , Label1(this)
+    , Image1(this)
+    , Command1(this)
+    , Command2(this)
+    , Label2(this)
+    , Label3(this)
+    , Timer1(this)
+    , dialogs_(dialogs)
+    , capture_(system, folder)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Glimmet"));
@@ -67,6 +81,7 @@ Form1::Form1(CaptureSystem &system, kit::Dialogs &dialogs, const QString &folder
     connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1Timer);
     // Beside the poll, a change of the clipboard starts a capture step at once.
     connect(&system, &CaptureSystem::clipboardChanged, this, &Form1::ClipboardChanged);
+    connect(&system, &CaptureSystem::pictureArrived, this, &Form1::ClipboardChanged);
 
     FormLoad();
 }
@@ -100,11 +115,13 @@ void Form1::runCaptureStep()
     case Kind::NoFreeName:
         break;
     case Kind::Saved:
-        Label3.setText(outcome.fileName);
+        showInLabel3(outcome.fileName);
         Image1.setPixmap(QPixmap::fromImage(outcome.picture));
         break;
-    case Kind::AllNamesTaken:
-        Label3.setText(AllNamesTakenText);
+    case Kind::AllNamesTaken: showInLabel3(AllNamesTakenText); break;
+    case Kind::NotTaken:
+        // Said once; the picture waits for the next change of the clipboard.
+        showInLabel3(notTakenText(outcome.reason));
         break;
     case Kind::Failed:
         // No tick may run while the message is up.
@@ -117,6 +134,17 @@ void Form1::runCaptureStep()
         shutDown(1);
         break;
     }
+}
+
+void Form1::showInLabel3(const QString &text)
+{
+    // As wide as the text needs, up to the window's right margin (as wide as
+    // its left one); a longer text is cut, and shown whole as the tooltip.
+    const int room = width() - Label3.x() - Label1.x();
+    const QString shown = Label3.fontMetrics().elidedText(text, Qt::ElideRight, room);
+    Label3.setText(shown);
+    Label3.setToolTip(shown == text ? QString() : text);
+    Label3.resize(std::clamp(Label3.sizeHint().width(), Label3.width(), room), Label3.height());
 }
 
 void Form1::Command1Click()

@@ -25,20 +25,13 @@ public:
           QWidget *parent = nullptr);
     ~Form1() override;
 
-    QLabel Label1;
-    QLabel Image1;
-    QPushButton Command1;
-    QPushButton Command2;
-    QLabel Label2;
-    QLabel Label3;
-    QTimer Timer1;
-
+    // The capture step the window runs; the controls are found by their names.
     [[nodiscard]] PictureCapture &capture() { return capture_; }
-    // The information box, once Info has made it.
-    [[nodiscard]] Dialog *infoBox() const { return infoBox_; }
     [[nodiscard]] bool hasEnded() const { return ended_; }
 
     static inline const QString AllNamesTakenText = QStringLiteral("All 1000 names are taken");
+    // What the file name label says of a picture that cannot be taken.
+    [[nodiscard]] static QString notTakenText(const QString &reason);
 
 signals:
     // The program is to end now with this exit code (the windows are closed).
@@ -55,8 +48,17 @@ private:
     void Command2Click();
 
     void runCaptureStep();
+    void showInLabel3(const QString &text);
     void endProgram(int exitCode);
     void shutDown(int exitCode);
+
+    QLabel Label1;
+    QLabel Image1;
+    QPushButton Command1;
+    QPushButton Command2;
+    QLabel Label2;
+    QLabel Label3;
+    QTimer Timer1;
 
     kit::Dialogs &dialogs_;
     PictureCapture capture_;

@@ -45,7 +45,22 @@ void PictureCapture::emptyClipboard(const QImage &picture)
 
 void PictureCapture::start()
 {
-    emptyClipboard(system_.clipboardHasImage() ? system_.clipboardImage() : QImage());
+    if (!system_.clipboardHasImage()) {
+        emptyClipboard(QImage());
+        return;
+    }
+    emptyingStart_ = true;
+    startChanges_ = system_.clipboardChanges();
+    finishStart();
+}
+
+void PictureCapture::finishStart()
+{
+    const ClipboardPicture offered = system_.clipboardImage();
+    if (offered.state == ClipboardPicture::State::Pending)
+        return;
+    emptyingStart_ = false;
+    emptyClipboard(offered.image);
 }
 
 PictureCapture::Outcome PictureCapture::step()
@@ -53,12 +68,23 @@ PictureCapture::Outcome PictureCapture::step()
     using Kind = Outcome::Kind;
     if (!system_.clipboardHasImage()) {
         holdingRefill_ = false;
+        holdingRefused_ = false;
         return {};
     }
     const quint64 changes = system_.clipboardChanges();
+    if (emptyingStart_) {
+        if (changes == startChanges_) {
+            finishStart();
+            return {};
+        }
+        emptyingStart_ = false; // replaced before it arrived: this is new
+    }
     if (holdingRefill_ && changes == refillChanges_)
         return {};
     holdingRefill_ = false;
+    if (holdingRefused_ && changes == refusedChanges_)
+        return {};
+    holdingRefused_ = false;
 
     const bool wholeSeries = NextFileNumber == FirstFileNumber;
     int start = NextFileNumber;
@@ -73,9 +99,15 @@ PictureCapture::Outcome PictureCapture::step()
         // The picture is taken only once a name is free: a full series costs
         // no picture transfer on each tick.
         if (picture.isNull()) {
-            picture = system_.clipboardImage();
-            if (picture.isNull())
-                return {}; // gone again, or unreadable: left where it is
+            ClipboardPicture offered = system_.clipboardImage();
+            if (offered.state == ClipboardPicture::State::Pending)
+                return {}; // asked again on the next tick or when it arrives
+            if (offered.state == ClipboardPicture::State::Refused || offered.image.isNull()) {
+                holdingRefused_ = true;
+                refusedChanges_ = changes;
+                return { Kind::NotTaken, {}, {}, offered.reason };
+            }
+            picture = std::move(offered.image);
             if (isRefill(picture)) {
                 holdingRefill_ = true;
                 refillChanges_ = changes;
@@ -83,22 +115,19 @@ PictureCapture::Outcome PictureCapture::step()
             }
         }
         const QString name = fileNameFor(found.number);
-        const BmpWrite written = writeNewBmpFile(pathOf(name), picture);
-        switch (written.result) {
-        case BmpWrite::Result::AlreadyExists:
-            // Made by someone else since the existence test: taken after all.
-            start = found.number + 1;
-            if (start > LastFileNumber) {
-                NextFileNumber = FirstFileNumber;
-                return {wholeSeries ? Kind::AllNamesTaken : Kind::NoFreeName, {}, {}, {}};
-            }
-            continue;
-        case BmpWrite::Result::Failed:
-            return {Kind::Failed, name, {}, written.reason};
-        case BmpWrite::Result::Written:
+        const kit::Result<void> written = writeNewBmpFile(pathOf(name), picture);
+        if (written) {
             NextFileNumber = qint16(found.nextNumber);
             emptyClipboard(picture);
             return {Kind::Saved, name, picture, {}};
+        }
+        if (written.error().code != kit::ErrorCode::AlreadyExists)
+            return {Kind::Failed, name, {}, written.error().reason};
+        // Made by someone else since the existence test: taken after all.
+        start = found.number + 1;
+        if (start > LastFileNumber) {
+            NextFileNumber = FirstFileNumber;
+            return {wholeSeries ? Kind::AllNamesTaken : Kind::NoFreeName, {}, {}, {}};
         }
     }
 }

@@ -22,6 +22,8 @@ class X11ClipboardProbe { };
 QtCaptureSystem::QtCaptureSystem(QObject *parent) : CaptureSystem(parent)
 {
     clock_.start();
+    // Before any picture is read, here or on the probe's thread.
+    allowBitmapSizedPictures();
 #ifdef GLIMMET_HAVE_XCB
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         // The formats Qt reads a picture from: its image MIME types and
@@ -31,10 +33,16 @@ QtCaptureSystem::QtCaptureSystem(QObject *parent) : CaptureSystem(parent)
             formats.insert(type);
         for (const QByteArray &format : QImageReader::supportedImageFormats())
             formats.insert("image/" + format.toLower());
-        probe_ = std::make_unique<X11ClipboardProbe>(formats, [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { emit clipboardChanged(); }, Qt::QueuedConnection);
-        });
+        probe_ = std::make_unique<X11ClipboardProbe>(
+            formats,
+            [this] {
+                QMetaObject::invokeMethod(
+                    this, [this] { emit clipboardChanged(); }, Qt::QueuedConnection);
+            },
+            [this] {
+                QMetaObject::invokeMethod(
+                    this, [this] { emit pictureArrived(); }, Qt::QueuedConnection);
+            });
         if (!probe_->isActive())
             probe_.reset();
     }
@@ -63,9 +71,23 @@ bool QtCaptureSystem::clipboardHasImage()
     return data && data->hasImage();
 }
 
-QImage QtCaptureSystem::clipboardImage()
+ClipboardPicture QtCaptureSystem::clipboardImage()
 {
-    return QGuiApplication::clipboard()->image();
+#ifdef GLIMMET_HAVE_XCB
+    if (probe_) {
+        const quint64 ticket = clipboardChanges();
+        if (std::optional<ClipboardPicture> fetched = probe_->fetchedPicture(ticket))
+            return *fetched;
+        probe_->requestPicture(ticket);
+        return {};
+    }
+#endif
+    // Elsewhere Qt fetches it, with its own time limit.
+    QImage image = QGuiApplication::clipboard()->image();
+    if (image.isNull())
+        return { ClipboardPicture::State::Refused, {},
+            QStringLiteral("picture could not be read") };
+    return { ClipboardPicture::State::Ready, std::move(image), {} };
 }
 
 void QtCaptureSystem::clearClipboard()

@@ -11,8 +11,9 @@ namespace glimmet {
 class X11ClipboardProbe;
 
 // The real outside world: Qt's clipboard, the file system and a monotonic
-// clock. On X11 a probe on its own connection answers whether the clipboard
-// offers a picture, so a tick never waits on the clipboard's owner.
+// clock. On X11 a probe on its own connection and thread answers whether the
+// clipboard offers a picture and fetches it, so the window never waits on the
+// clipboard's owner.
 class QtCaptureSystem final : public CaptureSystem {
     Q_OBJECT
 public:
@@ -20,7 +21,7 @@ public:
     ~QtCaptureSystem() override;
 
     bool clipboardHasImage() override;
-    QImage clipboardImage() override;
+    ClipboardPicture clipboardImage() override;
     void clearClipboard() override;
     quint64 clipboardChanges() override;
     bool nameTaken(const QString &path) override;

@@ -2,13 +2,6 @@
 
 #include <QFontDatabase>
 
-// Resources of a static library are only linked in when something refers to
-// their initialiser; the reference has to be made at global scope.
-static void initResources()
-{
-    Q_INIT_RESOURCE(mosswick);
-}
-
 namespace mosswick {
 
 QString programTitle()
@@ -31,9 +24,7 @@ QFont formFont()
 
 QIcon programIcon()
 {
-    static const bool initialised = (initResources(), true);
-    Q_UNUSED(initialised);
-    return QIcon(QStringLiteral(":/mosswick/mosswick.png"));
+    return QIcon(QStringLiteral(":/mosswick/org.palettekit.Mosswick-256.png"));
 }
 
 } // namespace mosswick

@@ -7,12 +7,14 @@
 #include "Readout.h"
 #include "Shapes.h"
 #include "Swatch.h"
+#include "FileDrop.h"
 #include "Twips.h"
 #include "frmAbout.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -105,6 +107,7 @@ frmMosswick::frmMosswick(kit::Dialogs &dialogs, QWidget *parent)
     setWindowTitle(programTitle());
     setWindowIcon(programIcon());
     setMouseTracking(true);
+    setAcceptDrops(true);
     setFont(formFont());
 
     for (int i = 0; i < palfmt::PaletteSize; ++i) {
@@ -332,9 +335,7 @@ void frmMosswick::editColor(int index)
         return;
     Picture1[index]->setColor(*chosen);
     // The readout keeps the old values until the swatch is clicked again.
-    PalRed[index] = static_cast<std::uint8_t>(palfmt::GetRGB(*chosen, 0));
-    PalGreen[index] = static_cast<std::uint8_t>(palfmt::GetRGB(*chosen, 1));
-    PalBlue[index] = static_cast<std::uint8_t>(palfmt::GetRGB(*chosen, 2));
+    palette_[index] = palfmt::rgbOf(*chosen);
 }
 
 void frmMosswick::mnuEditClick()
@@ -383,10 +384,15 @@ void frmMosswick::cmdLoadClick()
     const std::optional<kit::FileChoice> choice = dialogs_.openFile(this, request);
     if (!choice)
         return;
-    lastFileName_ = choice->path;
-    SourceFileName = choice->path;
+    openPaletteFile(choice->path);
+}
+
+void frmMosswick::openPaletteFile(const QString &path)
+{
+    lastFileName_ = path;
+    SourceFileName = path;
     // A file that cannot be read ends the command silently.
-    if (LoadPalette())
+    if (!LoadPalette())
         return;
     if (SelectedIndex < 0)
         FormClick();
@@ -394,22 +400,18 @@ void frmMosswick::cmdLoadClick()
         Picture1Click(SelectedIndex);
 }
 
-std::optional<palfmt::Error> frmMosswick::LoadPalette()
+kit::Result<void> frmMosswick::LoadPalette()
 {
-    const palfmt::Result<palfmt::LoadedPalette> loaded = palfmt::loadPaletteFile(SourceFileName);
+    const kit::Result<palfmt::LoadedPalette> loaded = palfmt::loadPaletteFile(SourceFileName);
     if (!loaded)
         return loaded.error();
-    for (int i = 0; i < palfmt::PaletteSize; ++i) {
-        PalRed[i] = loaded->palette[i].red;
-        PalGreen[i] = loaded->palette[i].green;
-        PalBlue[i] = loaded->palette[i].blue;
-    }
+    palette_ = loaded->palette;
     // The save format changes only with a read that succeeded, so that the
     // option buttons always show the format a save will use.
     checkSaveFormatButton(palfmt::saveFormatAfterReading(loaded->kind));
     for (int i = 0; i < palfmt::PaletteSize; ++i)
-        Picture1[i]->setColor(palfmt::GetColor(PalRed[i], PalGreen[i], PalBlue[i]));
-    return std::nullopt;
+        Picture1[i]->setColor(palfmt::colorOf(palette_[i]));
+    return {};
 }
 
 void frmMosswick::checkSaveFormatButton(palfmt::SaveFormat format)
@@ -422,42 +424,39 @@ void frmMosswick::checkSaveFormatButton(palfmt::SaveFormat format)
     case palfmt::SaveFormat::Tileset: option = SC2; break;
     }
     option->setChecked(true);
-    SaveFormat = palfmt::tagOf(format);
+    // An option that was checked already sends no toggle.
+    SaveFormat = format;
 }
 
 void frmMosswick::JASCClick()
 {
-    SaveFormat = palfmt::tagOf(palfmt::SaveFormat::Jasc);
+    SaveFormat = palfmt::SaveFormat::Jasc;
 }
 
 void frmMosswick::MSClick()
 {
-    SaveFormat = palfmt::tagOf(palfmt::SaveFormat::Riff);
+    SaveFormat = palfmt::SaveFormat::Riff;
 }
 
 void frmMosswick::SCClick()
 {
-    SaveFormat = palfmt::tagOf(palfmt::SaveFormat::Animation);
+    SaveFormat = palfmt::SaveFormat::Animation;
 }
 
 void frmMosswick::SC2Click()
 {
-    SaveFormat = palfmt::tagOf(palfmt::SaveFormat::Tileset);
+    SaveFormat = palfmt::SaveFormat::Tileset;
 }
 
 void frmMosswick::cmdSaveAsClick()
 {
-    if (SaveFormat.isEmpty()) {
+    if (!SaveFormat) {
         dialogs_.message(this, kit::MessageIcon::Exclamation, messageTitle,
                          QStringLiteral("Please select a save palette format"));
         return;
     }
-    for (int i = 0; i < palfmt::PaletteSize; ++i) {
-        const kit::ColorValue c = Picture1[i]->color();
-        PalRed[i] = static_cast<std::uint8_t>(palfmt::GetRGB(c, 0));
-        PalGreen[i] = static_cast<std::uint8_t>(palfmt::GetRGB(c, 1));
-        PalBlue[i] = static_cast<std::uint8_t>(palfmt::GetRGB(c, 2));
-    }
+    for (int i = 0; i < palfmt::PaletteSize; ++i)
+        palette_[i] = palfmt::rgbOf(Picture1[i]->color());
     kit::FileRequest request;
     request.title = QStringLiteral("Choose destination palette filename");
     request.filters = {
@@ -472,24 +471,17 @@ void frmMosswick::cmdSaveAsClick()
         return;
     lastFileName_ = choice->path;
     DestFileName = choice->path;
-    if (const std::optional<palfmt::Error> error = SavePalette()) {
+    if (const kit::Result<void> saved = SavePalette(*SaveFormat); !saved) {
         // A failed save is reported: the user must not believe the palette was saved.
         dialogs_.message(this, kit::MessageIcon::Exclamation, messageTitle,
                          QStringLiteral("The palette could not be saved to %1.\n%2")
-                             .arg(QDir::toNativeSeparators(DestFileName), palfmt::describe(*error)));
+                             .arg(QDir::toNativeSeparators(DestFileName), kit::describe(saved.error())));
     }
 }
 
-std::optional<palfmt::Error> frmMosswick::SavePalette()
+kit::Result<void> frmMosswick::SavePalette(palfmt::SaveFormat format)
 {
-    const std::optional<palfmt::SaveFormat> format = palfmt::saveFormatFromTag(SaveFormat);
-    if (!format)
-        return palfmt::Error{palfmt::ErrorCode::CannotWrite,
-                             QStringLiteral("unknown save format \"%1\"").arg(SaveFormat)};
-    palfmt::Palette palette;
-    for (int i = 0; i < palfmt::PaletteSize; ++i)
-        palette[i] = {PalRed[i], PalGreen[i], PalBlue[i]};
-    return palfmt::writePaletteFile(DestFileName, palette, *format);
+    return palfmt::writePaletteFile(DestFileName, palette_, format);
 }
 
 void frmMosswick::Command1Click()
@@ -499,6 +491,23 @@ void frmMosswick::Command1Click()
     about_->show();
     about_->raise();
     about_->activateWindow();
+}
+
+// A palette or picture file dropped anywhere on the window loads as Load
+// Palette loads it.
+void frmMosswick::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (kit::droppedFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void frmMosswick::dropEvent(QDropEvent *event)
+{
+    const std::optional<QString> path = kit::droppedFile(event->mimeData());
+    if (!path)
+        return;
+    event->acceptProposedAction();
+    openPaletteFile(*path);
 }
 
 } // namespace mosswick

@@ -15,12 +15,12 @@ HelpWindow::HelpWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Pimsel help"));
     // Closing the sampler ends the program even while the help is open.
     setAttribute(Qt::WA_QuitOnClose, false);
-    text = new QTextBrowser(this);
-    text->setObjectName(QStringLiteral("HelpText"));
-    text->setAccessibleName(QStringLiteral("Help text"));
+    text_ = new QTextBrowser(this);
+    text_->setObjectName(QStringLiteral("HelpText"));
+    text_->setAccessibleName(QStringLiteral("Help text"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(text);
+    layout->addWidget(text_);
     resize(560, 560); // wide enough for the colour bank's menu table
 }
 
@@ -33,7 +33,7 @@ void HelpWindow::showHelp(const QString &helpFile, int context)
     else
         html = QStringLiteral("<p>Cannot read %1: %2</p>")
                    .arg(helpFile.toHtmlEscaped(), file.errorString().toHtmlEscaped());
-    text->setHtml(html);
+    text_->setHtml(html);
     show();
     raise();
     activateWindow();

@@ -15,7 +15,8 @@ public:
     // Reads the file anew and shows all topics (context 0) or one topic.
     void showHelp(const QString &helpFile, int context);
 
-    QTextBrowser *text = nullptr;
+private:
+    QTextBrowser *text_ = nullptr;
 };
 
 } // namespace pimsel

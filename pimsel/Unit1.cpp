@@ -5,6 +5,7 @@
 #include "KeyTable.h"
 #include "Magnifier.h"
 #include "ProgramFiles.h"
+#include "WindowGeometry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 
@@ -23,6 +25,9 @@ namespace {
 
 const QString PositionSection = QStringLiteral("position");
 const QString ZoomSection = QStringLiteral("zoom");
+
+// Where the magnified view is drawn: client pixels 3-50 in both directions.
+const QRect MagnifierRect { 3, 3, ViewSide, ViewSide };
 
 void setBackground(QWidget *widget, const QColor &color)
 {
@@ -46,16 +51,19 @@ QFrame *singleLineBox(QWidget *parent, const char *name, QRect geometry)
 } // namespace
 
 // The sampler as the colour bank sees it.
-class SamplerBankHost final : public ColorBankHost {
+class TForm1::BankHost final : public ColorBankHost {
 public:
-    explicit SamplerBankHost(TForm1 &form) : form_(form) {}
+    explicit BankHost(TForm1 &form)
+        : form_(form)
+    {
+    }
 
-    kit::IniFile &settings() override { return *form_.Settings; }
-    const ColorScheme &colorScheme() const override { return form_.colorScheme(); }
-    QString capturedHtmlCode() const override { return form_.CapturedHtmlCode; }
+    kit::IniFile &settings() override { return *form_.settings_; }
+    const ColorScheme &colorScheme() const override { return form_.scheme_; }
+    QString capturedHtmlCode() const override { return form_.capturedHtmlCode_; }
     std::optional<QString> setClipboardText(const QString &text) override
     {
-        return form_.platform().setClipboardText(text);
+        return form_.platform_.setClipboardText(text);
     }
     void showHelp(QWidget *over, int context) override { form_.showHelp(context, over); }
     void showError(QWidget *over, const QString &error) override { form_.showError(error, over); }
@@ -66,14 +74,14 @@ private:
 
 TForm1::TForm1(const Environment &environment, QWidget *parent)
     : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                  | Qt::WindowStaysOnTopHint)
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
     , platform_(environment.platform)
     , dialogs_(environment.dialogs)
     , programFolder_(environment.programFolder)
     , userConfigFolder_(environment.userConfigFolder)
-    , bankHost_(std::make_unique<SamplerBankHost>(*this))
+    , bankHost_(std::make_unique<BankHost>(*this))
+    , sampling_(new SamplingState(this))
 {
     buildControls();
     FormCreate();
@@ -84,6 +92,11 @@ TForm1::~TForm1()
     // FormDestroy: the screen needs no release here; the picture and the
     // settings object go with the window.
     qApp->removeEventFilter(this);
+}
+
+ColorBankHost &TForm1::bankHost()
+{
+    return *bankHost_;
 }
 
 void TForm1::buildControls()
@@ -103,10 +116,10 @@ void TForm1::buildControls()
         QRect geometry;
         const char *what;
     } crosshair[] = {
-        {&StaticTextLodret, "StaticTextLodret", {27, 23, 1, 4}, "Crosshair above"},
-        {&StaticTextLodret2, "StaticTextLodret2", {27, 28, 1, 4}, "Crosshair below"},
-        {&StaticTextVandret, "StaticTextVandret", {23, 27, 4, 1}, "Crosshair left"},
-        {&StaticTextVandret2, "StaticTextVandret2", {28, 27, 4, 1}, "Crosshair right"},
+        { &crosshairAbove_, "StaticTextLodret", { 27, 23, 1, 4 }, "Crosshair above" },
+        { &crosshairBelow_, "StaticTextLodret2", { 27, 28, 1, 4 }, "Crosshair below" },
+        { &crosshairLeft_, "StaticTextVandret", { 23, 27, 4, 1 }, "Crosshair left" },
+        { &crosshairRight_, "StaticTextVandret2", { 28, 27, 4, 1 }, "Crosshair right" },
     };
     for (const auto &line : crosshair) {
         auto *frame = new QFrame(this);
@@ -122,124 +135,127 @@ void TForm1::buildControls()
         const char *name;
         const char *caption;
         int top;
+        void (TForm1::*click)();
     } zooms[] = {
-        {&RBut1x, "RBut1x", "1x", 0},
-        {&RBut2x, "RBut2x", "2x", 20},
-        {&RBut4x, "RBut4x", "4x", 40},
-        {&RBut8x, "RBut8x", "8x", 60},
+        { &zoom1xButton_, "RBut1x", "1x", 0, &TForm1::RBut1xClick },
+        { &zoom2xButton_, "RBut2x", "2x", 20, &TForm1::RBut2xClick },
+        { &zoom4xButton_, "RBut4x", "4x", 40, &TForm1::RBut4xClick },
+        { &zoom8xButton_, "RBut8x", "8x", 60, &TForm1::RBut8xClick },
     };
     for (const auto &zoom : zooms) {
         auto *button = new QRadioButton(QLatin1String(zoom.caption), this);
         button->setObjectName(QLatin1String(zoom.name));
         button->setGeometry(62, zoom.top, 37, 17);
         button->setToolTip(QStringLiteral(" %1 zoom ").arg(QLatin1String(zoom.caption)));
+        // A Click whenever the button becomes selected, also by program.
+        connect(button, &QRadioButton::toggled, this, [this, click = zoom.click](bool on) {
+            if (on)
+                (this->*click)();
+        });
         *zoom.member = button;
     }
-    RBut4x->setChecked(true);
-    connect(RBut1x, &QRadioButton::toggled, this, [this](bool on) { if (on) RBut1xClick(); });
-    connect(RBut2x, &QRadioButton::toggled, this, [this](bool on) { if (on) RBut2xClick(); });
-    connect(RBut4x, &QRadioButton::toggled, this, [this](bool on) { if (on) RBut4xClick(); });
-    connect(RBut8x, &QRadioButton::toggled, this, [this](bool on) { if (on) RBut8xClick(); });
+    // Selected in the layout, which runs no Click.
+    const QSignalBlocker layoutSelection(zoom4xButton_);
+    zoom4xButton_->setChecked(true);
 
-    LabelPixelFarve = static_cast<QLabel *>(singleLineBox(this, "LabelPixelFarve", {2, 81, 63, 19}));
-    LabelPixelFarve->setToolTip(QStringLiteral(" Color sample "));
-    LabelPixelFarve->setAccessibleName(QStringLiteral("Color sample"));
+    sampleSwatch_
+        = static_cast<QLabel *>(singleLineBox(this, "LabelPixelFarve", { 2, 81, 63, 19 }));
+    sampleSwatch_->setToolTip(QStringLiteral(" Color sample "));
+    sampleSwatch_->setAccessibleName(QStringLiteral("Color sample"));
     setSwatchColor(0);
 
-    SButHelp = new QToolButton(this);
-    SButHelp->setObjectName(QStringLiteral("SButHelp"));
-    SButHelp->setText(QStringLiteral("?"));
-    SButHelp->setAutoRaise(true);
-    SButHelp->setFont(kit::namedFont(QStringLiteral("Arial"), 9));
-    SButHelp->setGeometry(71, 81, 28, 19);
-    SButHelp->setToolTip(QStringLiteral(" Help... "));
-    SButHelp->setAccessibleName(QStringLiteral("Help"));
-    connect(SButHelp, &QToolButton::clicked, this, &TForm1::SButHelpClick);
+    helpButton_ = new QToolButton(this);
+    helpButton_->setObjectName(QStringLiteral("SButHelp"));
+    helpButton_->setText(QStringLiteral("?"));
+    helpButton_->setAutoRaise(true);
+    helpButton_->setFont(kit::namedFont(QStringLiteral("Arial"), 9));
+    helpButton_->setGeometry(71, 81, 28, 19);
+    helpButton_->setToolTip(QStringLiteral(" Help... "));
+    helpButton_->setAccessibleName(QStringLiteral("Help"));
+    connect(helpButton_, &QToolButton::clicked, this, &TForm1::SButHelpClick);
 
-    PanelData = new QFrame(this);
-    PanelData->setObjectName(QStringLiteral("PanelData"));
+    readoutPanel_ = new QFrame(this);
+    readoutPanel_->setObjectName(QStringLiteral("PanelData"));
     // Lowered outer and raised inner bevel.
-    PanelData->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    PanelData->setLineWidth(1);
-    PanelData->setMidLineWidth(0);
-    PanelData->setGeometry(105, 2, 120, 102);
-    PanelData->setAccessibleName(QStringLiteral("Color readouts"));
+    readoutPanel_->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    readoutPanel_->setLineWidth(1);
+    readoutPanel_->setMidLineWidth(0);
+    readoutPanel_->setGeometry(105, 2, 120, 102);
+    readoutPanel_->setAccessibleName(QStringLiteral("Color readouts"));
 
     const QColor yellow = kit::toQColor(13172735); // red 255, green 255, blue 200
     const QColor lavender = kit::toQColor(16763080); // red 200, green 200, blue 255
+    // Each readout with the caption of the key that copies it.
     const struct {
         QLabel **readout;
         const char *readoutName;
         const char *hint;
         const char *initial;
-        QLabel **key;
         const char *keyName;
         const char *keyText;
         bool yellowReadout;
     } rows[] = {
-        {&LabelHexFarve, "LabelHexFarve", " HTML code ", "000000", &Label1, "Label1", "F1", true},
-        {&LabelColorName, "LabelColorName", " Color name ", "clSilver", &Label2, "Label2", "F2",
-         false},
-        {&LabelDecimal, "LabelDecimal", " RGB values ", "000,000,000", &Label3, "Label3", "F3",
-         true},
-        {&LabelTColor, "LabelTColor", " TColor ", "$00000000", &Label5, "Label5", "F4", false},
-        {&LabelPosition, "LabelPosition", " Cursor position ", "0, 0", &Label6, "Label6", "F5",
-         true},
+        { &htmlCodeReadout_, "LabelHexFarve", " HTML code ", "000000", "Label1", "F1", true },
+        { &colorNameReadout_, "LabelColorName", " Color name ", "clSilver", "Label2", "F2", false },
+        { &decimalReadout_, "LabelDecimal", " RGB values ", "000,000,000", "Label3", "F3", true },
+        { &tColorReadout_, "LabelTColor", " TColor ", "$00000000", "Label5", "F4", false },
+        { &positionReadout_, "LabelPosition", " Cursor position ", "0, 0", "Label6", "F5", true },
     };
     int top = 6;
     for (const auto &row : rows) {
-        auto *readout = new QLabel(QLatin1String(row.initial), PanelData);
+        auto *readout = new QLabel(QLatin1String(row.initial), readoutPanel_);
         readout->setObjectName(QLatin1String(row.readoutName));
         readout->setGeometry(6, top, 89, 13);
         readout->setToolTip(QLatin1String(row.hint));
         readout->setAccessibleDescription(QLatin1String(row.hint).trimmed());
         setBackground(readout, row.yellowReadout ? yellow : lavender);
         *row.readout = readout;
-        auto *key = new QLabel(QLatin1String(row.keyText), PanelData);
+        auto *key = new QLabel(QLatin1String(row.keyText), readoutPanel_);
         key->setObjectName(QLatin1String(row.keyName));
         key->setGeometry(97, top, 17, 13);
         key->setAlignment(Qt::AlignCenter);
         key->setAccessibleDescription(QStringLiteral("Key that copies the readout"));
         setBackground(key, row.yellowReadout ? lavender : yellow);
-        *row.key = key;
         top += 19;
     }
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(50);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(sampling_, &SamplingState::tick, this, &TForm1::Timer1Timer);
 }
 
 void TForm1::FormCreate()
 {
-    HelpFilePath = fileInFolder(programFolder_, QStringLiteral("pimsel.hlp"));
-    Settings = std::make_unique<kit::IniFile>(settingsFilePath(programFolder_, userConfigFolder_));
-    move(Settings->readInteger(PositionSection, QStringLiteral("left"), 100),
-         Settings->readInteger(PositionSection, QStringLiteral("top"), 50));
-    Frozen = true;
-    SamplingWanted = false;
-    MagnifiedImage = QImage(ViewSide, ViewSide, QImage::Format_RGB32);
-    MagnifiedImage.fill(Qt::black);
+    helpFilePath_ = pimsel::helpFilePath(programFolder_);
+    settings_ = std::make_unique<kit::IniFile>(settingsFilePath(programFolder_, userConfigFolder_));
+    const QPoint saved { settings_->readInteger(PositionSection, QStringLiteral("left"), 100),
+        settings_->readInteger(PositionSection, QStringLiteral("top"), 50) };
+    // Anywhere a window can be placed, on a screen or not.
+    move(placeableWindowPosition(saved));
+    // Sampling stays off while starting.
+    sample_.magnified = QImage(ViewSide, ViewSide, QImage::Format_RGB32);
+    sample_.magnified.fill(Qt::black);
     // Keys reach the window before the focused control.
     qApp->installEventFilter(this);
-    LastSamplePos = QPoint(0, 0);
-    HalfSize = 6;
+    lastSamplePos_ = QPoint(0, 0);
+    halfSize_ = 6;
     RBut4xClick();
-    Frozen = false;
-    SamplingWanted = true;
+    // From here the zoom buttons sample at once. The timer runs from here on
+    // too; its first tick comes from the event loop, after start-up.
+    sampling_->handle(SamplingState::Event::StartUpDone);
     // Just large enough for the readout panel, with a small margin right
     // of and below it.
-    resize(PanelData->geometry().right() + 1 + 4, PanelData->geometry().bottom() + 1 + 4);
+    resize(readoutPanel_->geometry().right() + 1 + 4, readoutPanel_->geometry().bottom() + 1 + 4);
     show();
     platform_.watchShading(this, [this](bool shaded) { shadingChangedByWindowManager(shaded); });
-    LineBreak = QStringLiteral("\r\n");
-    SavedClientHeight = clientHeight();
-    setZoomButtonState(RBut1x, Settings->readBool(ZoomSection, QStringLiteral("RBut1x"), false));
-    setZoomButtonState(RBut2x, Settings->readBool(ZoomSection, QStringLiteral("RBut2x"), false));
-    setZoomButtonState(RBut4x, Settings->readBool(ZoomSection, QStringLiteral("RBut4x"), true));
-    setZoomButtonState(RBut8x, Settings->readBool(ZoomSection, QStringLiteral("RBut8x"), false));
-    Timer1->start();
+    lineBreak_ = QStringLiteral("\r\n");
+    savedClientHeight_ = clientHeight();
+    setZoomButtonState(
+        zoom1xButton_, settings_->readBool(ZoomSection, QStringLiteral("RBut1x"), false));
+    setZoomButtonState(
+        zoom2xButton_, settings_->readBool(ZoomSection, QStringLiteral("RBut2x"), false));
+    setZoomButtonState(
+        zoom4xButton_, settings_->readBool(ZoomSection, QStringLiteral("RBut4x"), true));
+    setZoomButtonState(
+        zoom8xButton_, settings_->readBool(ZoomSection, QStringLiteral("RBut8x"), false));
 }
 
 void TForm1::setZoomButtonState(QRadioButton *button, bool selected)
@@ -258,59 +274,68 @@ void TForm1::setZoomButtonState(QRadioButton *button, bool selected)
 
 void TForm1::Timer1Timer()
 {
-    if (Frozen)
+    if (sampling_->frozen())
         return;
-    CursorPos = platform_.pointerPos();
+    cursorPos_ = platform_.pointerPos();
     UpdateSample(false);
 }
 
 void TForm1::UpdateSample(bool Force)
 {
-    if (CursorPos == LastSamplePos && !Force)
+    if (cursorPos_ == lastSamplePos_ && !Force)
         return;
-    SourceRect = sourceRectFor(CursorPos, HalfSize);
-    const QImage capture = platform_.grabScreen(SourceRect);
-    RawColor sample = -1; // all bits set: the screen could not be read
-    if (!capture.isNull() && magnifyInto(capture, HalfSize, MagnifiedImage))
-        sample = static_cast<RawColor>(kit::fromQRgb(MagnifiedImage.pixel(24, 24)));
-    else
-        MagnifiedImage.fill(Qt::black);
-    update(MagnifierRect);
+    const QImage screen = platform_.grabScreen(sourceRectFor(cursorPos_, halfSize_));
+    present(takeSample(cursorPos_, halfSize_, screen, scheme_));
+    lastSamplePos_ = cursorPos_;
+}
 
-    setSwatchColor(sample);
-    SampleRGB = ResolveColor(sample, scheme_);
-    LabelHexFarve->setText(HtmlCodeText(SampleRGB));
-    LabelDecimal->setText(DecimalText(SampleRGB));
-    LabelColorName->setText(ColorNameText(SampleRGB));
-    LastSamplePos = CursorPos;
-    LabelTColor->setText(TColorText(pixelColor_));
-    LabelPosition->setText(PositionText(CursorPos.x(), CursorPos.y()));
+void TForm1::present(const Sample &sample)
+{
+    sample_ = sample;
+    update(MagnifierRect);
+    setSwatchColor(sample.pixel);
+    htmlCodeReadout_->setText(sample.htmlCode);
+    decimalReadout_->setText(sample.decimal);
+    colorNameReadout_->setText(sample.colorName);
+    tColorReadout_->setText(sample.tColor);
+    positionReadout_->setText(sample.position);
 }
 
 void TForm1::setSwatchColor(RawColor color)
 {
-    pixelColor_ = color;
-    setBackground(LabelPixelFarve, kit::toQColor(ResolveColor(color, scheme_)));
+    setBackground(sampleSwatch_, kit::toQColor(ResolveColor(color, scheme_)));
 }
 
 void TForm1::zoomClick(QRadioButton *button, int halfSize)
 {
     if (!button->isChecked())
         return;
-    HalfSize = halfSize;
-    if (!Frozen)
+    halfSize_ = halfSize;
+    if (!sampling_->frozen())
         UpdateSample(true);
 }
 
-void TForm1::RBut1xClick() { zoomClick(RBut1x, 24); }
-void TForm1::RBut2xClick() { zoomClick(RBut2x, 12); }
-void TForm1::RBut4xClick() { zoomClick(RBut4x, 6); }
-void TForm1::RBut8xClick() { zoomClick(RBut8x, 3); }
+void TForm1::RBut1xClick()
+{
+    zoomClick(zoom1xButton_, 24);
+}
+void TForm1::RBut2xClick()
+{
+    zoomClick(zoom2xButton_, 12);
+}
+void TForm1::RBut4xClick()
+{
+    zoomClick(zoom4xButton_, 6);
+}
+void TForm1::RBut8xClick()
+{
+    zoomClick(zoom8xButton_, 3);
+}
 
 void TForm1::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawImage(MagnifierRect.topLeft(), MagnifiedImage);
+    painter.drawImage(MagnifierRect.topLeft(), sample_.magnified);
     painter.setPen(QPen(Qt::black, 0));
     // The frame on the lines x = 2, x = 51, y = 2 and y = 51.
     painter.drawRect(2, 2, 49, 49);
@@ -336,16 +361,12 @@ void TForm1::changeEvent(QEvent *event)
 
 void TForm1::AppMinimize()
 {
-    Frozen = true;
-    Timer1->stop();
+    sampling_->handle(SamplingState::Event::Minimise);
 }
 
 void TForm1::AppRestore()
 {
-    if (SamplingWanted) {
-        Frozen = false;
-        Timer1->start();
-    }
+    sampling_->handle(SamplingState::Event::Restore);
     update();
 }
 
@@ -384,9 +405,8 @@ void TForm1::WMNCLButtonDblClk(int hitTest)
         return;
     rolling_ = true;
     if (clientHeight() != 0) {
-        SavedClientHeight = clientHeight();
-        Frozen = true;
-        Timer1->stop();
+        savedClientHeight_ = clientHeight();
+        sampling_->handle(SamplingState::Event::RollUp);
         int h = clientHeight();
         while (h > 0) {
             h -= 20;
@@ -398,17 +418,14 @@ void TForm1::WMNCLButtonDblClk(int hitTest)
         QCoreApplication::processEvents();
     } else {
         int h = 0;
-        while (h < SavedClientHeight) {
+        while (h < savedClientHeight_) {
             h += 20;
-            if (h > SavedClientHeight) {
-                h = SavedClientHeight;
+            if (h > savedClientHeight_) {
+                h = savedClientHeight_;
                 platform_.waitProcessingEvents(14);
             }
             setClientHeight(h);
-            if (SamplingWanted) {
-                Frozen = false;
-                Timer1->start();
-            }
+            sampling_->handle(SamplingState::Event::RollDown);
             update();
             QCoreApplication::processEvents();
         }
@@ -423,9 +440,8 @@ void TForm1::shadingChangedByWindowManager(bool shaded)
     if (shaded) {
         // Shaded from the window manager's own menu or caption: the same
         // state as after rolling up.
-        SavedClientHeight = height();
-        Frozen = true;
-        Timer1->stop();
+        savedClientHeight_ = height();
+        sampling_->handle(SamplingState::Event::RollUp);
         shaded_ = true;
     } else {
         // Unshaded by the window manager: roll down from the caption.
@@ -473,14 +489,7 @@ bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)
     const bool alt = shift.testFlag(Qt::AltModifier);
     switch (command) {
     case KeyCommand::None: return false;
-    case KeyCommand::TogglePause:
-        Frozen = !Frozen;
-        if (Frozen)
-            Timer1->stop();
-        else
-            Timer1->start();
-        SamplingWanted = !Frozen;
-        break;
+    case KeyCommand::TogglePause: sampling_->handle(SamplingState::Event::TogglePause); break;
     case KeyCommand::Close: close(); break;
     case KeyCommand::PointerLeft:
         if (alt)
@@ -500,20 +509,20 @@ bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)
         break;
     case KeyCommand::ZoomIn: ZoomIn(); break;
     case KeyCommand::ZoomOut: ZoomOut(); break;
-    case KeyCommand::CopyHtmlCode: copyText(LabelHexFarve); break;
-    case KeyCommand::CopyColorName: copyText(LabelColorName); break;
-    case KeyCommand::CopyDecimal: copyText(LabelDecimal); break;
-    case KeyCommand::CopyTColor: copyText(LabelTColor); break;
-    case KeyCommand::CopyPosition: copyText(LabelPosition); break;
+    case KeyCommand::CopyHtmlCode: copyText(htmlCodeReadout_); break;
+    case KeyCommand::CopyColorName: copyText(colorNameReadout_); break;
+    case KeyCommand::CopyDecimal: copyText(decimalReadout_); break;
+    case KeyCommand::CopyTColor: copyText(tColorReadout_); break;
+    case KeyCommand::CopyPosition: copyText(positionReadout_); break;
     case KeyCommand::CopyPicture: CopyMagnifiedPicture(); break;
-    case KeyCommand::ColorBank: gemFarve(); break;
+    case KeyCommand::ColorBank: openColorBank(); break;
     }
     return isArrow(command);
 }
 
 void TForm1::ZoomIn()
 {
-    QRadioButton *const order[] = {RBut1x, RBut2x, RBut4x, RBut8x};
+    QRadioButton *const order[] = { zoom1xButton_, zoom2xButton_, zoom4xButton_, zoom8xButton_ };
     for (int i = 0; i < 3; ++i) {
         if (order[i]->isChecked()) {
             order[i + 1]->setFocus();
@@ -525,7 +534,7 @@ void TForm1::ZoomIn()
 
 void TForm1::ZoomOut()
 {
-    QRadioButton *const order[] = {RBut1x, RBut2x, RBut4x, RBut8x};
+    QRadioButton *const order[] = { zoom1xButton_, zoom2xButton_, zoom4xButton_, zoom8xButton_ };
     for (int i = 3; i > 0; --i) {
         if (order[i]->isChecked()) {
             order[i - 1]->setFocus();
@@ -549,12 +558,12 @@ void TForm1::copyText(const QLabel *readout)
 
 void TForm1::CopyMagnifiedPicture()
 {
-    QFrame *const crosshair[] = {StaticTextVandret2, StaticTextVandret, StaticTextLodret2,
-                                 StaticTextLodret};
+    QFrame *const crosshair[]
+        = { crosshairRight_, crosshairLeft_, crosshairBelow_, crosshairAbove_ };
     for (QFrame *line : crosshair)
         line->hide();
     UpdateSample(true);
-    const auto error = platform_.setClipboardImage(MagnifiedImage);
+    const auto error = platform_.setClipboardImage(sample_.magnified);
     QCoreApplication::processEvents();
     for (QFrame *line : crosshair)
         line->show();
@@ -562,31 +571,31 @@ void TForm1::CopyMagnifiedPicture()
         showError(*error);
 }
 
-void TForm1::gemFarve()
+void TForm1::openColorBank()
 {
-    if (!Form2 || Form2->isVisible())
+    if (!colorBank_ || colorBank_->isVisible())
         return;
-    Form2->STextColorToSave->setColor(pixelColor_);
-    CapturedHtmlCode = LabelHexFarve->text();
+    colorBank_->setCapturedColor(sample_.pixel);
+    capturedHtmlCode_ = htmlCodeReadout_->text();
     // The bank blocks this window's input while it is open; the timer goes on
     // ticking in the bank's event loop, so the readouts keep following the
     // pointer.
-    Form2->exec();
+    colorBank_->exec();
     activateWindow();
 }
 
 void TForm1::showHelp(int context, QWidget *over)
 {
     QWidget *parent = over ? over : this;
-    if (QFileInfo::exists(HelpFilePath)) {
+    if (QFileInfo::exists(helpFilePath_)) {
         if (context == 0)
-            platform_.showHelpContents(parent, HelpFilePath);
+            platform_.showHelpContents(parent, helpFilePath_);
         else
-            platform_.showHelpTopic(parent, HelpFilePath, context);
+            platform_.showHelpTopic(parent, helpFilePath_, context);
         return;
     }
     dialogs_.message(parent, kit::MessageIcon::Exclamation, QStringLiteral(" Help file missing"),
-                     QStringLiteral("Can't find the help file:") + LineBreak + HelpFilePath);
+        QStringLiteral("Can't find the help file:") + lineBreak_ + helpFilePath_);
 }
 
 void TForm1::SButHelpClick()
@@ -612,15 +621,19 @@ void TForm1::FormClose()
 {
     const QPoint outer = frameGeometry().topLeft();
     const std::optional<QString> failed = [&]() -> std::optional<QString> {
-        if (Settings->writeInteger(PositionSection, QStringLiteral("left"), outer.x()))
-            return Settings->writeErrorText();
-        if (Settings->writeInteger(PositionSection, QStringLiteral("top"), outer.y()))
-            return Settings->writeErrorText();
+        if (!settings_->writeInteger(PositionSection, QStringLiteral("left"), outer.x()))
+            return settings_->writeErrorText();
+        if (!settings_->writeInteger(PositionSection, QStringLiteral("top"), outer.y()))
+            return settings_->writeErrorText();
         const std::pair<const char *, QRadioButton *> zooms[] = {
-            {"RBut1x", RBut1x}, {"RBut2x", RBut2x}, {"RBut4x", RBut4x}, {"RBut8x", RBut8x}};
+            { "RBut1x", zoom1xButton_ },
+            { "RBut2x", zoom2xButton_ },
+            { "RBut4x", zoom4xButton_ },
+            { "RBut8x", zoom8xButton_ },
+        };
         for (const auto &[key, button] : zooms)
-            if (Settings->writeBool(ZoomSection, QLatin1String(key), button->isChecked()))
-                return Settings->writeErrorText();
+            if (!settings_->writeBool(ZoomSection, QLatin1String(key), button->isChecked()))
+                return settings_->writeErrorText();
         return std::nullopt;
     }();
     if (failed)

@@ -3,12 +3,12 @@
 #include "ColorReadouts.h"
 #include "IniFile.h"
 #include "PaletteColorScheme.h"
+#include "Sample.h"
 #include "SamplerPlatform.h"
+#include "SamplingState.h"
 #include "Unit2colorBank.h"
 
-#include <QImage>
 #include <QPoint>
-#include <QRect>
 #include <QWidget>
 
 #include <memory>
@@ -17,7 +17,6 @@ class QFrame;
 class QKeyEvent;
 class QLabel;
 class QRadioButton;
-class QTimer;
 class QToolButton;
 
 namespace kit {
@@ -30,7 +29,8 @@ namespace pimsel {
 inline const QString ApplicationTitle = QStringLiteral("Pimsel v1.4");
 
 // The sampler window: follows the pointer, magnifies the screen round it and
-// shows the colour under it in five readouts.
+// shows the colour under it in five readouts. Its controls are found by their
+// object names ("RBut4x", "LabelHexFarve", "Timer1", ...).
 class TForm1 final : public QWidget {
     Q_OBJECT
 public:
@@ -44,46 +44,6 @@ public:
     // Runs the whole start-up and shows the window.
     explicit TForm1(const Environment &environment, QWidget *parent = nullptr);
     ~TForm1() override;
-
-    // Controls.
-    QFrame *StaticTextLodret = nullptr;
-    QFrame *StaticTextLodret2 = nullptr;
-    QFrame *StaticTextVandret = nullptr;
-    QFrame *StaticTextVandret2 = nullptr;
-    QRadioButton *RBut1x = nullptr;
-    QRadioButton *RBut2x = nullptr;
-    QRadioButton *RBut4x = nullptr;
-    QRadioButton *RBut8x = nullptr;
-    QLabel *LabelPixelFarve = nullptr;
-    QToolButton *SButHelp = nullptr;
-    QFrame *PanelData = nullptr;
-    QLabel *LabelHexFarve = nullptr;
-    QLabel *LabelColorName = nullptr;
-    QLabel *LabelDecimal = nullptr;
-    QLabel *LabelTColor = nullptr;
-    QLabel *LabelPosition = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label5 = nullptr;
-    QLabel *Label6 = nullptr;
-    QTimer *Timer1 = nullptr;
-
-    // Sampler state.
-    QPoint CursorPos;
-    QPoint LastSamplePos;
-    int HalfSize = 6;
-    QRect SourceRect;
-    const QRect MagnifierRect{3, 3, 48, 48};
-    QImage MagnifiedImage;
-    kit::ColorValue SampleRGB = 0;
-    bool Frozen = true;
-    bool SamplingWanted = false;
-    int SavedClientHeight = 0;
-    QString HelpFilePath;
-    QString LineBreak;
-    std::unique_ptr<kit::IniFile> Settings;
-    QString CapturedHtmlCode;
 
     // Handlers.
     void Timer1Timer();
@@ -100,6 +60,8 @@ public:
     bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
     void SButHelpClick();
 
+    // Samples round the pointer position of the last tick; unless forced,
+    // only when the pointer has moved since the last sample.
     void UpdateSample(bool Force);
     void ZoomIn();
     void ZoomOut();
@@ -107,28 +69,27 @@ public:
     void CopyMagnifiedPicture();
     // F12: hands the current colour to the colour bank and shows it; returns
     // when the bank has been closed.
-    void gemFarve();
+    void openColorBank();
 
     // The colour bank, created by the program after this window.
-    TForm2 *Form2 = nullptr;
+    void setColorBank(TForm2 *bank) { colorBank_ = bank; }
     // What the bank uses of this window.
-    [[nodiscard]] ColorBankHost &bankHost() { return *bankHost_; }
+    [[nodiscard]] ColorBankHost &bankHost();
 
+    // The sampler's state, read only.
+    [[nodiscard]] const SamplingState &sampling() const { return *sampling_; }
+    [[nodiscard]] int halfSize() const { return halfSize_; }
+    [[nodiscard]] QPoint lastSamplePos() const { return lastSamplePos_; }
+    // The last sample shown; before the first, a black view of raw colour 0.
+    [[nodiscard]] const Sample &lastSample() const { return sample_; }
+    [[nodiscard]] RawColor pixelColor() const { return sample_.pixel; }
+    [[nodiscard]] QString capturedHtmlCode() const { return capturedHtmlCode_; }
     // The client height, 0 while the window is rolled up.
     [[nodiscard]] int clientHeight() const;
-
-    // What the colour bank uses of the sampler.
-    [[nodiscard]] RawColor pixelColor() const { return pixelColor_; }
-    [[nodiscard]] const ColorScheme &colorScheme() const { return scheme_; }
-    [[nodiscard]] SamplerPlatform &platform() const { return platform_; }
-    [[nodiscard]] kit::Dialogs &dialogs() const { return dialogs_; }
-    // The general error display: the error text, a full stop added where
-    // due, the program title as caption, the error icon; over this window
-    // unless another is given.
-    void showError(const QString &error, QWidget *over = nullptr);
-    // Help with the missing-file message when pimsel.hlp is gone; context 0
-    // asks for the contents.
-    void showHelp(int context, QWidget *over = nullptr);
+    [[nodiscard]] int savedClientHeight() const { return savedClientHeight_; }
+    [[nodiscard]] const QString &helpFilePath() const { return helpFilePath_; }
+    [[nodiscard]] const QString &lineBreak() const { return lineBreak_; }
+    [[nodiscard]] const kit::IniFile &settings() const { return *settings_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;            // FormPaint
@@ -138,25 +99,65 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class BankHost;
+
     void FormCreate();
     void FormClose();
     void buildControls();
+    void present(const Sample &sample);
     void setClientHeight(int height);
     void shadingChangedByWindowManager(bool shaded);
     void setZoomButtonState(QRadioButton *button, bool selected);
     void zoomClick(QRadioButton *button, int halfSize);
     void copyText(const QLabel *readout);
     void setSwatchColor(RawColor color);
+    // The general error display: the error text, a full stop added where
+    // due, the program title as caption, the error icon; over this window
+    // unless another is given.
+    void showError(const QString &error, QWidget *over = nullptr);
+    // Help with the missing-file message when pimsel.hlp is gone; context 0
+    // asks for the contents.
+    void showHelp(int context, QWidget *over = nullptr);
 
     SamplerPlatform &platform_;
     kit::Dialogs &dialogs_;
     QString programFolder_;
     QString userConfigFolder_;
     PaletteColorScheme scheme_;
-    RawColor pixelColor_ = 0;
+    std::unique_ptr<BankHost> bankHost_;
+    TForm2 *colorBank_ = nullptr;
+
+    // Controls.
+    QFrame *crosshairAbove_ = nullptr;
+    QFrame *crosshairBelow_ = nullptr;
+    QFrame *crosshairLeft_ = nullptr;
+    QFrame *crosshairRight_ = nullptr;
+    QRadioButton *zoom1xButton_ = nullptr;
+    QRadioButton *zoom2xButton_ = nullptr;
+    QRadioButton *zoom4xButton_ = nullptr;
+    QRadioButton *zoom8xButton_ = nullptr;
+    QLabel *sampleSwatch_ = nullptr;
+    QToolButton *helpButton_ = nullptr;
+    QFrame *readoutPanel_ = nullptr;
+    QLabel *htmlCodeReadout_ = nullptr;
+    QLabel *colorNameReadout_ = nullptr;
+    QLabel *decimalReadout_ = nullptr;
+    QLabel *tColorReadout_ = nullptr;
+    QLabel *positionReadout_ = nullptr;
+    SamplingState *sampling_ = nullptr; // owns the timer
+
+    // Sampler state.
+    QPoint cursorPos_; // read at the last tick
+    QPoint lastSamplePos_; // of the last sample
+    int halfSize_ = 6; // half the side of the captured square
+    Sample sample_;
+    int savedClientHeight_ = 0; // to return to when rolled down
+    QString helpFilePath_;
+    QString lineBreak_;
+    std::unique_ptr<kit::IniFile> settings_;
+    QString capturedHtmlCode_; // handed to the colour bank
     bool shaded_ = false;
     bool rolling_ = false;
-    std::unique_ptr<ColorBankHost> bankHost_;
     const QKeyEvent *keyInHand_ = nullptr; // the key press last acted on
 };
 

@@ -2,14 +2,17 @@
 
 #include "Fonts.h"
 #include "IniFile.h"
+#include "WindowGeometry.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -31,6 +34,13 @@ constexpr int ButtonBottomGap = 551 - (512 + 25);
 int rowTop(int row)
 {
     return RowTop0 + RowStep * (row - 1);
+}
+
+// The size of the screens' area for windows, all screens together.
+QSize screensAvailableSize()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableVirtualGeometry().size() : QSize();
 }
 
 } // namespace
@@ -89,111 +99,123 @@ void TForm2::buildControls()
         l->adjustSize();
         return l;
     };
-    Label188 = label("Label188", QStringLiteral("Color:"), 32, 12);
-    Label411 = label("Label411", QStringLiteral("HTML:"), 124, 12);
-    Label245 = label("Label245", QStringLiteral("Note:"), 188, 12);
-    Label315 = label("Label315", QStringLiteral("Captured color:"), 326, 4);
-    Label315->setWordWrap(true);
-    Label315->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    label("Label188", QStringLiteral("Color:"), 32, 12);
+    label("Label411", QStringLiteral("HTML:"), 124, 12);
+    label("Label245", QStringLiteral("Note:"), 188, 12);
+    QLabel *captured = label("Label315", QStringLiteral("Captured color:"), 326, 4);
+    captured->setWordWrap(true);
+    captured->setAlignment(Qt::AlignRight | Qt::AlignTop);
     // Right-aligned at 372; where the desktop's font is wider than the designed
     // one, the label grows to the left so that no word is broken.
-    const QFontMetrics metrics(Label315->font());
+    const QFontMetrics metrics(captured->font());
     const int widest = std::max(metrics.horizontalAdvance(QStringLiteral("Captured")),
         metrics.horizontalAdvance(QStringLiteral("color:")));
-    const int width315 = std::max(46, widest + 1);
-    Label315->setGeometry(372 - width315, 4, width315, 26);
+    const int capturedWidth = std::max(46, widest + 1);
+    captured->setGeometry(372 - capturedWidth, 4, capturedWidth, 26);
 
-    STextColorToSave = new ColorSwatch(host_.colorScheme(), this);
-    STextColorToSave->setObjectName(QStringLiteral("STextColorToSave"));
-    STextColorToSave->setAccessibleName(QStringLiteral("Captured color"));
-    STextColorToSave->setToolTip(QStringLiteral(" The color you can save now "));
-    STextColorToSave->setGeometry(384, 5, 137, 25);
+    capturedSwatch_ = new ColorSwatch(host_.colorScheme(), this);
+    capturedSwatch_->setObjectName(QStringLiteral("STextColorToSave"));
+    capturedSwatch_->setAccessibleName(QStringLiteral("Captured color"));
+    capturedSwatch_->setToolTip(QStringLiteral(" The color you can save now "));
+    capturedSwatch_->setGeometry(384, 5, 137, 25);
 
     for (int i = 1; i <= RowCount; ++i) {
         const int y = rowTop(i);
         const QString n = QString::number(i);
 
-        RowNumber[i] = new QLabel(n, this);
-        RowNumber[i]->setObjectName(QStringLiteral("Label%1").arg(20 + i));
-        RowNumber[i]->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        RowNumber[i]->setGeometry(5, y + 4, 19, 13);
+        auto *number = new QLabel(n, this);
+        number->setObjectName(QStringLiteral("Label%1").arg(20 + i));
+        number->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        number->setGeometry(5, y + 4, 19, 13);
 
-        SText[i] = new ColorSwatch(host_.colorScheme(), this);
-        SText[i]->setObjectName(QStringLiteral("SText") + n);
-        SText[i]->setAccessibleName(QStringLiteral("Color of row ") + n);
-        SText[i]->setGeometry(32, y, 83, 21);
-        SText[i]->setContextMenuPolicy(Qt::CustomContextMenu);
-        ColorSwatch *swatch = SText[i];
+        auto *swatch = new ColorSwatch(host_.colorScheme(), this);
+        swatch->setObjectName(QStringLiteral("SText") + n);
+        swatch->setAccessibleName(QStringLiteral("Color of row ") + n);
+        swatch->setGeometry(32, y, 83, 21);
+        swatch->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(swatch, &ColorSwatch::mousePressed, this,
             [this, swatch](Qt::MouseButton button) { SText1MouseDown(swatch, button); });
         connect(swatch, &QWidget::customContextMenuRequested, this,
-            [this, swatch](const QPoint &at) { mnuPopup->popup(swatch->mapToGlobal(at)); });
+            [this, swatch](const QPoint &at) { rowMenu_->popup(swatch->mapToGlobal(at)); });
+        rowSwatches_[i] = swatch;
 
-        Label[i] = new QLabel(this);
-        Label[i]->setObjectName(QStringLiteral("Label") + n);
-        Label[i]->setAccessibleDescription(QStringLiteral("HTML code of row ") + n);
+        auto *html = new QLabel(this);
+        html->setObjectName(QStringLiteral("Label") + n);
+        html->setAccessibleDescription(QStringLiteral("HTML code of row ") + n);
         // The text comes from the settings file, which a user may edit: show
         // its characters, never interpret them as markup.
-        Label[i]->setTextFormat(Qt::PlainText);
-        Label[i]->setGeometry(122, y + 4, 60, 13);
+        html->setTextFormat(Qt::PlainText);
+        html->setGeometry(122, y + 4, 60, 13);
+        rowHtmlCodes_[i] = html;
 
-        Edit[i] = new QLineEdit(this);
-        Edit[i]->setObjectName(QStringLiteral("Edit") + n);
-        Edit[i]->setAccessibleDescription(QStringLiteral("Note of row ") + n);
-        Edit[i]->setGeometry(188, y, 335, 21);
-        Edit[i]->installEventFilter(this);
+        auto *note = new QLineEdit(this);
+        note->setObjectName(QStringLiteral("Edit") + n);
+        note->setAccessibleDescription(QStringLiteral("Note of row ") + n);
+        note->setGeometry(188, y, 335, 21);
+        note->installEventFilter(this);
+        rowNotes_[i] = note;
     }
 
-    Label20 = label("Label20", QStringLiteral("Press F1 for help"), 16, 516);
+    label("Label20", QStringLiteral("Press F1 for help"), 16, 516);
 
-    ButClose = new QPushButton(QStringLiteral("&Close"), this);
-    ButClose->setObjectName(QStringLiteral("ButClose"));
-    ButClose->setGeometry(448, 512, 80, 25);
+    closeButton_ = new QPushButton(QStringLiteral("&Close"), this);
+    closeButton_->setObjectName(QStringLiteral("ButClose"));
+    closeButton_->setGeometry(448, 512, 80, 25);
     // Enter in a note must not close the bank: the button is the cancel
     // button (Esc), never the default one.
-    ButClose->setAutoDefault(false);
-    ButClose->setDefault(false);
-    ButClose->installEventFilter(this);
-    connect(ButClose, &QPushButton::clicked, this, &TForm2::ButCloseClick);
+    closeButton_->setAutoDefault(false);
+    closeButton_->setDefault(false);
+    closeButton_->installEventFilter(this);
+    connect(closeButton_, &QPushButton::clicked, this, &TForm2::ButCloseClick);
 
-    mnuPopup = new QMenu(this);
-    mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
-    auto item = [this](const char *name, const QString &caption, void (TForm2::*click)()) {
-        QAction *action = mnuPopup->addAction(caption);
-        action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, click);
-        return action;
+    rowMenu_ = new QMenu(this);
+    rowMenu_->setObjectName(QStringLiteral("mnuPopup"));
+    const struct {
+        const char *name;
+        const char *caption;
+        void (TForm2::*click)();
+    } items[] = {
+        { "mnuPopupSave", "&Save color", &TForm2::mnuPopupSaveClick },
+        { "mnuPopupCopyHTMLCode", "Copy &HTML code", &TForm2::mnuPopupCopyHTMLCodeClick },
+        { "mnuPopupCopyHTMLColorName", "Copy HTML color &name",
+            &TForm2::mnuPopupCopyHTMLColorNameClick },
+        { "mnuPopupCopyRGBvalues", "Copy &RGB values", &TForm2::mnuPopupCopyRGBvaluesClick },
+        { "mnuPopupCopyTColor", "Copy &TColor", &TForm2::mnuPopupCopyTColorClick },
+        { "mnuPopupRemoveColor", "&Remove color", &TForm2::mnuPopupRemoveColorClick },
     };
-    mnuPopupSave = item("mnuPopupSave", QStringLiteral("&Save color"), &TForm2::mnuPopupSaveClick);
-    mnuPopupCopyHTMLCode = item("mnuPopupCopyHTMLCode", QStringLiteral("Copy &HTML code"),
-        &TForm2::mnuPopupCopyHTMLCodeClick);
-    mnuPopupCopyHTMLColorName = item("mnuPopupCopyHTMLColorName",
-        QStringLiteral("Copy HTML color &name"), &TForm2::mnuPopupCopyHTMLColorNameClick);
-    mnuPopupCopyRGBvalues = item("mnuPopupCopyRGBvalues", QStringLiteral("Copy &RGB values"),
-        &TForm2::mnuPopupCopyRGBvaluesClick);
-    mnuPopupCopyTColor = item(
-        "mnuPopupCopyTColor", QStringLiteral("Copy &TColor"), &TForm2::mnuPopupCopyTColorClick);
-    mnuPopupRemoveColor = item(
-        "mnuPopupRemoveColor", QStringLiteral("&Remove color"), &TForm2::mnuPopupRemoveColorClick);
+    for (const auto &item : items) {
+        QAction *action = rowMenu_->addAction(QLatin1String(item.caption));
+        action->setObjectName(QLatin1String(item.name));
+        connect(action, &QAction::triggered, this, item.click);
+    }
+}
+
+void TForm2::setCapturedColor(RawColor color)
+{
+    capturedSwatch_->setColor(color);
 }
 
 void TForm2::FormCreate()
 {
-    kit::IniFile &settings = host_.settings();
+    // One reading of the file for all the bank's keys.
+    const kit::IniBatch settings(host_.settings());
     const int left = settings.readInteger(Section, QStringLiteral("left"), 30);
     const int top = settings.readInteger(Section, QStringLiteral("top"), 30);
     const int width = settings.readInteger(Section, QStringLiteral("width"), 546);
     const int height = settings.readInteger(Section, QStringLiteral("height"), 578);
-    move(left, top);
-    outerSize_ = QSize(std::max(width, MinWidth), std::max(height, MinHeight));
+    // Bounded to where a window can be placed and to what the screens can
+    // show, so that an edited file cannot make a window no screen holds.
+    move(placeableWindowPosition({ left, top }));
+    outerSize_
+        = showableWindowSize({ width, height }, { MinWidth, MinHeight }, screensAvailableSize());
     applyOuterSize();
 
     for (int i = 1; i <= RowCount; ++i) {
         const QString n = QString::number(i);
-        SText[i]->setColor(settings.readInteger(Section, n, clBtnFace));
-        Label[i]->setText(settings.readString(Section, n + u'h', QString()));
-        Edit[i]->setText(settings.readString(Section, n + u'n', QString()));
-        Edit[i]->setCursorPosition(0);
+        rowSwatches_[i]->setColor(settings.readInteger(Section, n, clBtnFace));
+        rowHtmlCodes_[i]->setText(settings.readString(Section, n + u'h', QString()));
+        rowNotes_[i]->setText(settings.readString(Section, n + u'n', QString()));
+        rowNotes_[i]->setCursorPosition(0);
     }
 }
 
@@ -234,24 +256,23 @@ void TForm2::resizeEvent(QResizeEvent *event)
 {
     const int w = width();
     const int h = height();
-    STextColorToSave->resize(
-        w - CapturedRightGap - STextColorToSave->x(), STextColorToSave->height());
+    capturedSwatch_->resize(w - CapturedRightGap - capturedSwatch_->x(), capturedSwatch_->height());
     for (int i = 1; i <= RowCount; ++i)
-        Edit[i]->resize(w - EditRightGap - Edit[i]->x(), Edit[i]->height());
-    ButClose->move(
-        w - ButtonRightGap - ButClose->width(), h - ButtonBottomGap - ButClose->height());
+        rowNotes_[i]->resize(w - EditRightGap - rowNotes_[i]->x(), rowNotes_[i]->height());
+    closeButton_->move(
+        w - ButtonRightGap - closeButton_->width(), h - ButtonBottomGap - closeButton_->height());
     QDialog::resizeEvent(event);
 }
 
 void TForm2::SText1MouseDown(ColorSwatch *sender, Qt::MouseButton)
 {
-    CurrentSwatch = sender;
+    currentSwatch_ = sender;
 }
 
 int TForm2::currentRow() const
 {
     for (int i = 1; i <= RowCount; ++i) {
-        if (SText[i] == CurrentSwatch)
+        if (rowSwatches_[i] == currentSwatch_)
             return i;
     }
     return 0;
@@ -260,13 +281,13 @@ int TForm2::currentRow() const
 QLabel *TForm2::CurrentHtmlLabel() const
 {
     const int row = currentRow();
-    return row ? Label[row] : nullptr;
+    return row ? rowHtmlCodes_[row] : nullptr;
 }
 
 QLineEdit *TForm2::CurrentNoteEdit() const
 {
     const int row = currentRow();
-    return row ? Edit[row] : nullptr;
+    return row ? rowNotes_[row] : nullptr;
 }
 
 void TForm2::copy(const QString &text)
@@ -277,9 +298,9 @@ void TForm2::copy(const QString &text)
 
 void TForm2::mnuPopupSaveClick()
 {
-    if (!CurrentSwatch)
+    if (!currentSwatch_)
         return;
-    CurrentSwatch->setColor(STextColorToSave->color());
+    currentSwatch_->setColor(capturedSwatch_->color());
     if (QLabel *html = CurrentHtmlLabel())
         html->setText(host_.capturedHtmlCode());
 }
@@ -292,27 +313,27 @@ void TForm2::mnuPopupCopyHTMLCodeClick()
 
 void TForm2::mnuPopupCopyHTMLColorNameClick()
 {
-    if (CurrentSwatch)
-        copy(ColorNameText(ResolveColor(CurrentSwatch->color(), host_.colorScheme())));
+    if (currentSwatch_)
+        copy(ColorNameText(ResolveColor(currentSwatch_->color(), host_.colorScheme())));
 }
 
 void TForm2::mnuPopupCopyRGBvaluesClick()
 {
-    if (CurrentSwatch)
-        copy(DecimalText(ResolveColor(CurrentSwatch->color(), host_.colorScheme())));
+    if (currentSwatch_)
+        copy(DecimalText(ResolveColor(currentSwatch_->color(), host_.colorScheme())));
 }
 
 void TForm2::mnuPopupCopyTColorClick()
 {
     if (CurrentHtmlLabel())
-        copy(TColorText(CurrentSwatch->color()));
+        copy(TColorText(currentSwatch_->color()));
 }
 
 void TForm2::mnuPopupRemoveColorClick()
 {
-    if (!CurrentSwatch)
+    if (!currentSwatch_)
         return;
-    CurrentSwatch->setColor(clBtnFace);
+    currentSwatch_->setColor(clBtnFace);
     if (QLabel *html = CurrentHtmlLabel())
         html->clear();
     if (QLineEdit *note = CurrentNoteEdit())
@@ -347,7 +368,7 @@ void TForm2::keyPressEvent(QKeyEvent *event)
 {
     // Keys of the window itself, and those the focused control left alone.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        ButClose->click(); // the cancel button
+        closeButton_->click(); // the cancel button
         return;
     }
     if (FormKeyDown(event->key(), event->modifiers()))
@@ -372,27 +393,29 @@ void TForm2::done(int result)
 
 void TForm2::FormClose()
 {
-    kit::IniFile &settings = host_.settings();
+    // One writing of the file for all the bank's keys, at the commit.
+    kit::IniBatch settings(host_.settings());
     const QRect bounds = frameGeometry();
-    std::optional<QString> failed
-        = settings.writeInteger(Section, QStringLiteral("left"), bounds.x());
-    if (!failed)
-        failed = settings.writeInteger(Section, QStringLiteral("top"), bounds.y());
-    if (!failed)
-        failed = settings.writeInteger(Section, QStringLiteral("width"), bounds.width());
-    if (!failed)
-        failed = settings.writeInteger(Section, QStringLiteral("height"), bounds.height());
-    for (int i = 1; i <= RowCount && !failed; ++i) {
+    kit::Result<void> written = settings.writeInteger(Section, QStringLiteral("left"), bounds.x());
+    if (written)
+        written = settings.writeInteger(Section, QStringLiteral("top"), bounds.y());
+    if (written)
+        written = settings.writeInteger(Section, QStringLiteral("width"), bounds.width());
+    if (written)
+        written = settings.writeInteger(Section, QStringLiteral("height"), bounds.height());
+    for (int i = 1; i <= RowCount && written; ++i) {
         const QString n = QString::number(i);
-        failed = settings.writeInteger(Section, n, SText[i]->color());
-        if (!failed)
-            failed = settings.writeString(Section, n + u'h', Label[i]->text());
-        if (!failed)
-            failed = settings.writeString(Section, n + u'n', Edit[i]->text());
+        written = settings.writeInteger(Section, n, rowSwatches_[i]->color());
+        if (written)
+            written = settings.writeString(Section, n + u'h', rowHtmlCodes_[i]->text());
+        if (written)
+            written = settings.writeString(Section, n + u'n', rowNotes_[i]->text());
     }
+    if (written)
+        written = settings.commit();
     // The bank closes in any case; its rows stay as they are and are written
     // again at the next closing.
-    if (failed)
+    if (!written)
         host_.showError(this, settings.writeErrorText());
 }
 

@@ -8,7 +8,6 @@
 #include <array>
 #include <optional>
 
-class QAction;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -59,7 +58,9 @@ private:
 };
 
 // The colour bank: nineteen saved colours with their HTML codes and notes,
-// kept in section "form2" of the settings file.
+// kept in section "form2" of the settings file. Its controls are found by
+// their object names: row i has the swatch "SText<i>", the HTML label
+// "Label<i>", the note "Edit<i>" and the row number "Label<20 + i>".
 class TForm2 final : public QDialog {
     Q_OBJECT
 public:
@@ -70,31 +71,8 @@ public:
     // Reads the settings and stays hidden.
     explicit TForm2(ColorBankHost &host, QWidget *parent = nullptr);
 
-    // Row i, 1 <= i <= 19 (index 0 unused): swatch SText<i>, HTML label
-    // Label<i>, note Edit<i>, row number Label<20 + i>.
-    std::array<ColorSwatch *, RowCount + 1> SText {};
-    std::array<QLabel *, RowCount + 1> Label {};
-    std::array<QLineEdit *, RowCount + 1> Edit {};
-    std::array<QLabel *, RowCount + 1> RowNumber {};
-
-    QLabel *Label188 = nullptr;
-    QLabel *Label411 = nullptr;
-    QLabel *Label245 = nullptr;
-    QLabel *Label315 = nullptr;
-    ColorSwatch *STextColorToSave = nullptr;
-    QLabel *Label20 = nullptr;
-    QPushButton *ButClose = nullptr;
-
-    QMenu *mnuPopup = nullptr;
-    QAction *mnuPopupSave = nullptr;
-    QAction *mnuPopupCopyHTMLCode = nullptr;
-    QAction *mnuPopupCopyHTMLColorName = nullptr;
-    QAction *mnuPopupCopyRGBvalues = nullptr;
-    QAction *mnuPopupCopyTColor = nullptr;
-    QAction *mnuPopupRemoveColor = nullptr;
-
-    // The swatch a mouse button was last pressed on; none at start.
-    ColorSwatch *CurrentSwatch = nullptr;
+    // The colour the menu's Save puts into a row, shown in "STextColorToSave".
+    void setCapturedColor(RawColor color);
 
     void SText1MouseDown(ColorSwatch *sender, Qt::MouseButton button);
     void mnuPopupSaveClick();
@@ -107,6 +85,9 @@ public:
     // A key press seen before the focused control; true when it is consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
 
+    // The swatch a mouse button was last pressed on; none at start.
+    [[nodiscard]] const ColorSwatch *currentSwatch() const { return currentSwatch_; }
+    // The HTML label and the note of the current swatch's row; none without one.
     [[nodiscard]] QLabel *CurrentHtmlLabel() const;
     [[nodiscard]] QLineEdit *CurrentNoteEdit() const;
 
@@ -133,6 +114,16 @@ private:
     void applyOuterSize();
 
     ColorBankHost &host_;
+
+    // Row i, 1 <= i <= 19 (index 0 unused).
+    std::array<ColorSwatch *, RowCount + 1> rowSwatches_ {};
+    std::array<QLabel *, RowCount + 1> rowHtmlCodes_ {};
+    std::array<QLineEdit *, RowCount + 1> rowNotes_ {};
+    ColorSwatch *capturedSwatch_ = nullptr;
+    QPushButton *closeButton_ = nullptr;
+    QMenu *rowMenu_ = nullptr;
+
+    ColorSwatch *currentSwatch_ = nullptr;
     QSize outerSize_; // as read from the settings, applied at the first showing
     bool outerSizeApplied_ = false;
 };

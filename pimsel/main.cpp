@@ -1,3 +1,4 @@
+#include "PimselCommandLine.h"
 #include "QtDialogs.h"
 #include "QtSamplerPlatform.h"
 #include "Unit1.h"
@@ -7,6 +8,9 @@
 
 int main(int argc, char **argv)
 {
+    const kit::CommandLineSyntax syntax = pimsel::commandLineSyntax();
+    if (const auto status = kit::answerBeforeStart(syntax, argc, argv))
+        return *status;
     // The screen and the pointer can be read only through X11; on a Wayland
     // session its X11 compatibility layer serves, when there is one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")
@@ -14,8 +18,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication app(argc, argv);
+    if (const auto status = kit::finishCommandLine(
+            kit::parseCommandLine(syntax, QCoreApplication::arguments())))
+        return *status;
     QApplication::setApplicationName(QStringLiteral("pimsel"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pimsel/pimsel.png")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pimsel/org.palettekit.Pimsel-256.png")));
 
     pimsel::QtSamplerPlatform platform;
     kit::QtDialogs dialogs;
@@ -23,6 +30,6 @@ int main(int argc, char **argv)
                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)});
     // The colour bank, hidden until F12; it reads its settings now.
     pimsel::TForm2 form2(form1.bankHost(), &form1);
-    form1.Form2 = &form2;
+    form1.setColorBank(&form2);
     return app.exec();
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+namespace trevane {
+
 float zoomedIn(float zoom)
 {
     float z = static_cast<float>(double(zoom) - 0.1);
@@ -93,3 +95,5 @@ void clearInto(QImage &canvas, const QImage &picture, QRgb background)
     canvas.fill(background);
     stretchInto(canvas, picture, 1.0f, Pan{});
 }
+
+} // namespace trevane

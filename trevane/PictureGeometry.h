@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+namespace trevane {
+
 // Zoom, drag and painting arithmetic of a picture view, apart from any widget.
 // The zoom z is the number of picture pixels per view pixel.
 
@@ -37,3 +39,5 @@ void stretchInto(QImage &canvas, const QImage &picture, float zoom, Pan pan);
 // The picture at its natural size from the canvas's top-left corner over the
 // background colour: what a cleared view shows.
 void clearInto(QImage &canvas, const QImage &picture, QRgb background);
+
+} // namespace trevane

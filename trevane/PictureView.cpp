@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace trevane {
+
 PictureView::PictureView(int number, QWidget *parent)
     : QFrame(parent), canvas_(ViewWidth, ViewHeight, QImage::Format_RGB32)
 {
@@ -43,3 +45,5 @@ void PictureView::mouseReleaseEvent(QMouseEvent *event)
 {
     emit released(event->buttons(), viewPosition(event));
 }
+
+} // namespace trevane

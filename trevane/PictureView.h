@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QImage>
 
+namespace trevane {
+
 // A picture view: a 320 x 240 drawing area inside a thin border that keeps
 // what is painted into it (the canvas) and shows it on every repaint.
 class PictureView final : public QFrame {
@@ -32,3 +34,5 @@ private:
     QPoint viewPosition(const QMouseEvent *event) const;
     QImage canvas_;
 };
+
+} // namespace trevane

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace trevane {
+
 Swatch::Swatch(int panel, int index, QWidget *parent) : kit::ColorBox(parent), index_(index)
 {
     setObjectName(QStringLiteral("Pal%1_%2").arg(panel).arg(index));
@@ -40,3 +42,5 @@ void Swatch::mouseMoveEvent(QMouseEvent *)
 {
     emit hovered(index_);
 }
+
+} // namespace trevane

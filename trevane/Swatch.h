@@ -2,6 +2,8 @@
 
 #include "ColorBox.h"
 
+namespace trevane {
+
 // One palette entry of a panel: a box filled with the entry's colour, which
 // is the palette of record. The selection mark is a single-line border.
 class Swatch final : public kit::ColorBox {
@@ -26,3 +28,5 @@ private:
     int index_;
     bool marked_ = false;
 };
+
+} // namespace trevane

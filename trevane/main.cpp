@@ -1,16 +1,25 @@
-// The track palette editor: one window, no command line, no settings.
+// The track palette editor: one window, no settings; the command line names
+// pictures and palettes to load at start.
 #include "QtDialogs.h"
 #include "Trevane.h"
+#include "TrevaneCommandLine.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    const kit::CommandLineSyntax syntax = trevane::trevaneCommandLineSyntax();
+    if (const auto status = kit::answerBeforeStart(syntax, argc, argv))
+        return *status;
     QApplication app(argc, argv);
+    const kit::CommandLine line = kit::parseCommandLine(syntax, QCoreApplication::arguments());
+    if (const auto status = kit::finishCommandLine(line))
+        return *status;
     QApplication::setApplicationName(QStringLiteral("Trevane"));
     kit::QtDialogs dialogs;
-    Trevane window(dialogs);
+    trevane::Trevane window(dialogs);
     QApplication::setWindowIcon(window.windowIcon());
     window.showMaximized();
+    trevane::openCommandLineFiles(window, line);
     return QApplication::exec();
 }

@@ -1,4 +1,6 @@
+#include "HostileFiles.h"
 #include "IniFile.h"
+#include "SymbolicLink.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +13,8 @@
 // A write that must succeed; on failure the reason is shown.
 #define QVERIFY_WRITTEN(expr)                                                                      \
     do {                                                                                           \
-        const std::optional<QString> reason_ = (expr);                                             \
-        QVERIFY2(!reason_, qPrintable(reason_.value_or(QString())));                               \
+        const kit::Result<void> written_ = (expr);                                                 \
+        QVERIFY2(written_, written_ ? "" : qPrintable(kit::describe(written_.error())));           \
     } while (false)
 
 using namespace kit;
@@ -38,6 +40,11 @@ private slots:
     void writtenValuesReadBack();
     void writeThatCannotReadTheOldFileChangesNothing();
     void writeIntoMissingFolderFails();
+
+    void batchMatchesSingleCalls_data();
+    void batchMatchesSingleCalls();
+    void hostileFiles_data();
+    void hostileFiles();
 
 private:
     QString path() const { return dir_->filePath(QStringLiteral("pimsel.ini")); }
@@ -359,9 +366,9 @@ void TestIniFile::writeThatCannotReadTheOldFileChangesNothing()
     // A folder where the file should be: it cannot be read, so it must not be replaced.
     QVERIFY(QDir(dir_->path()).mkdir("pimsel.ini"));
     IniFile ini(path());
-    const std::optional<QString> reason = ini.writeString("position", "left", "1");
-    QVERIFY(reason.has_value());
-    QVERIFY(!reason->isEmpty());
+    const Result<void> written = ini.writeString("position", "left", "1");
+    QVERIFY(!written);
+    QVERIFY(!written.error().reason.isEmpty());
     QVERIFY(QFileInfo(path()).isDir());
     QCOMPARE(ini.readInteger("position", "left", 100), 100);
 }
@@ -370,7 +377,7 @@ void TestIniFile::writeIntoMissingFolderFails()
 {
     const QString missing = dir_->filePath("no such folder/pimsel.ini");
     IniFile ini(missing);
-    QVERIFY(ini.writeInteger("position", "left", 1).has_value());
+    QVERIFY(!ini.writeInteger("position", "left", 1));
     QVERIFY(!QFile::exists(missing));
     QCOMPARE(ini.writeErrorText(), "Unable to write to " + missing);
 
@@ -379,6 +386,193 @@ void TestIniFile::writeIntoMissingFolderFails()
     const IniFile relative(QStringLiteral("pimsel.ini"));
     QCOMPARE(relative.writeErrorText(),
         "Unable to write to " + QDir::current().absoluteFilePath("pimsel.ini"));
+}
+
+void TestIniFile::batchMatchesSingleCalls_data()
+{
+    QTest::addColumn<QByteArray>("file"); // "-": no file
+
+    QTest::newRow("no file") << QByteArray("-");
+    QTest::newRow("empty file") << QByteArray("");
+    QTest::newRow("plain") << QByteArray("[position]\nleft=12\ntop=34\n[form2]\n1n=note\n");
+    QTest::newRow("CRLF") << QByteArray("[position]\r\nleft=12\r\n[zoom]\r\nRBut1x=1\r\n");
+    QTest::newRow("last line without a break") << QByteArray("[position]\nleft=1");
+    QTest::newRow("lone CR at the end of a CRLF file") << QByteArray("[s]\r\na=1\r");
+    QTest::newRow("lone CR at the end, no CRLF before") << QByteArray("[position]\nleft=1\r");
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[position]\nleft=3\n");
+    QTest::newRow("only a byte order mark") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("same section twice, in other case")
+        << QByteArray("[position]\nleft=1\n[zoom]\n[POSITION]\nleft=2\ntop=5\n");
+    QTest::newRow("same key twice") << QByteArray("[form2]\n1n=first\n1N=second\n");
+    QTest::newRow("keys before the first section") << QByteArray("left=9\ntop=8\n[form2]\n");
+    QTest::newRow("blank lines and blanks")
+        << QByteArray("\n\n[position]\n\n  \n\t\nleft = 5  \n\n\n[zoom]\n\n");
+    QTest::newRow("section without keys at the end, no break")
+        << QByteArray("[a]\nk=1\n[position]");
+    QTest::newRow("carriage returns inside lines")
+        << QByteArray("[position]\nleft=1\r\r\ntop=2\r \n\r\n[form2]\r");
+    QTest::newRow("lines that look almost like headers")
+        << QByteArray("[position\nleft=4\n[=x\n]\n[]\n[position]x\ntop=1\n");
+    QTest::newRow("non-ASCII names") << QByteArray("[Gr\xc3\xb8n]\n\xc3\x86ble=1\n[gr\xf8n]\n");
+    QTest::newRow("10000 empty lines between sections")
+        << QByteArray("[position]\nleft=1\n" + QByteArray(10000, '\n') + "[form2]\n1n=x\n");
+}
+
+void TestIniFile::batchMatchesSingleCalls()
+{
+    QFETCH(QByteArray, file);
+    // Reads and writes of every kind: existing and new keys and sections,
+    // names in other case, reads after writes, a key that makes a header
+    // line, and names with line breaks in them.
+    struct Step {
+        bool write;
+        QString section;
+        QString key;
+        QString value;
+    };
+    const QList<Step> steps {
+        { false, "position", "left", {} },
+        { true, "position", "left", "7" },
+        { false, "POSITION", "Left", {} },
+        { false, "position", "top", {} },
+        { true, "form2", "1n", "a note" },
+        { true, "FORM2", "1N", "  \"again\" " },
+        { false, "form2", "1n", {} },
+        { true, "zoom", "RBut1x", "1" },
+        { false, "zoom", "rbut1x", {} },
+        { true, "Added", "k", "v" },
+        { true, "added", "k2", "v2" },
+        { false, "ADDED", "K2", {} },
+        { true, "position", "width", QString(3000, u'w') },
+        { false, "position", "width", {} },
+        { true, "position", "[x", "]" },
+        { false, "x=", "anything", {} },
+        { true, "x=", "y", "in the new header's section" },
+        { false, QString::fromUtf8("GR\xc3\x98N"),
+            QString::fromUtf8("\xc3\xa6"
+                              "BLE"),
+            {} },
+        { true, QString::fromUtf8("gr\xc3\xb8n"),
+            QString::fromUtf8("\xc3\xa6"
+                              "ble"),
+            "2" },
+        { true, "form2", "a\nb", "1" },
+        { false, "form2", "b", {} },
+        { true, "new\r\nsection", "k", "v" },
+        { false, "section", "k", {} },
+        { true, "position", "left", "8" },
+        { true, "s", "b", "2" },
+        { false, "s", "a", {} },
+    };
+
+    QTemporaryDir singleDir;
+    QTemporaryDir batchDir;
+    const QString singlePath = singleDir.filePath("pimsel.ini");
+    const QString batchPath = batchDir.filePath("pimsel.ini");
+    for (const QString &path : { singlePath, batchPath }) {
+        if (file == "-")
+            continue;
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(file), file.size());
+    }
+    IniFile single(singlePath);
+    IniBatch batch { IniFile(batchPath) };
+    for (const Step &step : steps) {
+        if (step.write) {
+            QVERIFY_WRITTEN(single.writeString(step.section, step.key, step.value));
+            QVERIFY_WRITTEN(batch.writeString(step.section, step.key, step.value));
+        } else {
+            QCOMPARE(batch.readString(step.section, step.key, "<default>"),
+                single.readString(step.section, step.key, "<default>"));
+        }
+    }
+    QCOMPARE(batch.readInteger("position", "left", 0), single.readInteger("position", "left", 0));
+    QCOMPARE(batch.readBool("zoom", "RBut1x", false), single.readBool("zoom", "RBut1x", false));
+    // Nothing is written before the commit, and the commit writes what the
+    // single calls wrote one by one.
+    QFile before(batchPath);
+    if (file == "-")
+        QVERIFY(!before.exists());
+    else
+        QVERIFY(before.open(QIODevice::ReadOnly) && before.readAll() == file);
+    // Closed first: Windows replaces no file that is open without sharing.
+    before.close();
+    QVERIFY_WRITTEN(batch.commit());
+    QFile a(singlePath);
+    QFile b(batchPath);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
+}
+
+void TestIniFile::hostileFiles_data()
+{
+    // What stands at pimsel.ini, holding or pointing to "[position]\nleft=12\n"
+    // where it holds anything.
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("left"); // read with the default 100
+    QTest::addColumn<bool>("written"); // whether a write succeeds
+    QTest::newRow("FIFO: read at once as missing, never replaced") << "fifo" << 100 << false;
+    QTest::newRow("link to /dev/zero: refused, never replaced") << "zero" << 100 << false;
+    QTest::newRow("file longer than the bound: refused, never replaced") << "long" << 100 << false;
+    QTest::newRow("link to a settings file kept elsewhere: followed") << "link" << 12 << true;
+}
+
+void TestIniFile::hostileFiles()
+{
+    QFETCH(QString, place);
+    QFETCH(int, left);
+    QFETCH(bool, written);
+    const QString elsewhere = dir_->filePath("dotfiles/pimsel.ini");
+    const QByteArray settings("[position]\nleft=12\n");
+    if (place == "fifo" && fifosUnavailable())
+        QSKIP(fifosUnavailable());
+    if ((place == "zero" || place == "link") && symbolicLinksUnavailable())
+        QSKIP(symbolicLinksUnavailable());
+    if (place == "fifo")
+        QVERIFY(makeFifo(path()));
+    if (place == "zero")
+        QVERIFY(makeSymbolicLink("/dev/zero", path()));
+    if (place == "long") {
+        put(settings);
+        QVERIFY(QFile(path()).resize(IniFile::maxFileBytes + 1)); // sparse: no room on the disk
+    }
+    if (place == "link") {
+        QVERIFY(QDir(dir_->path()).mkdir("dotfiles"));
+        QFile target(elsewhere);
+        QVERIFY(target.open(QIODevice::WriteOnly) && target.write(settings) == settings.size());
+        QVERIFY(makeSymbolicLink(elsewhere, path()));
+    }
+    const std::optional<FileIdentity> old = identityOf(path());
+    QVERIFY(old);
+
+    Result<void> failure;
+    {
+        // A read that waits or reads without end fails here instead of hanging the run.
+        const Watchdog watchdog(std::chrono::seconds(60));
+        IniFile ini(path());
+        QCOMPARE(ini.readInteger("position", "left", 100), left);
+        failure = ini.writeInteger("position", "top", 5);
+        IniBatch batch(ini);
+        QCOMPARE(batch.readInteger("position", "left", 100), left);
+        QCOMPARE(batch.writeInteger("position", "width", 6).ok(), written);
+        QCOMPARE(batch.commit().ok(), written);
+    }
+
+    QCOMPARE(failure.ok(), written);
+    if (!failure)
+        QVERIFY(!failure.error().reason.isEmpty());
+    const std::optional<FileIdentity> now = identityOf(path());
+    QVERIFY(now);
+    QCOMPARE(now->kind, old->kind);
+    if (written) {
+        QFile target(elsewhere);
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), settings + "top=5\nwidth=6\n");
+    } else {
+        QCOMPARE(now->size, old->size);
+        QCOMPARE(now->number, old->number);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -1,12 +1,13 @@
 // The real file dialog, driven as a user does: a name typed into its file
 // name field and Enter.
 #include "QtDialogs.h"
+#include "TestFiles.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -14,12 +15,6 @@
 #include <functional>
 
 namespace {
-
-bool writeFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write("x", 1) == 1;
-}
 
 // Set when the platform shows its own file dialog (Windows does) instead of
 // Qt's widgets: nothing can be typed into it from here.
@@ -63,13 +58,49 @@ void typeIntoNextFileDialog(const QString &text, QString *refusal)
     });
 }
 
+// What the next modal message box showed, read before its OK button is
+// clicked.
+struct SeenMessage {
+    bool shown = false;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    bool staysOnTop = false;
+    QWidget *parent = nullptr;
+};
+
+void answerNextMessage(SeenMessage *seen)
+{
+    QTimer::singleShot(0, [seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            answerNextMessage(seen);
+            return;
+        }
+        seen->shown = true;
+        seen->icon = box->icon();
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->buttons = box->standardButtons();
+        seen->staysOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        seen->parent = box->parentWidget();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(kit::MessageIcon)
+Q_DECLARE_METATYPE(QMessageBox::Icon)
 
 class TestQtDialogs : public QObject {
     Q_OBJECT
 private slots:
     void defaultSuffix_data();
     void defaultSuffix();
+    void message_data();
+    void message();
 };
 
 void TestQtDialogs::defaultSuffix_data()
@@ -99,7 +130,7 @@ void TestQtDialogs::defaultSuffix()
     QFETCH(bool, save);
     QTemporaryDir dir;
     for (const QString &file : files)
-        QVERIFY(writeFile(dir.filePath(file)));
+        QVERIFY(kit::writeTestFile(dir.filePath(file), "x"));
 
     kit::FileRequest request;
     request.title = QStringLiteral("Choose");
@@ -123,6 +154,42 @@ void TestQtDialogs::defaultSuffix()
     QVERIFY2(choice, qPrintable(refusal));
     QCOMPARE(choice->path, dir.filePath(opened));
     QCOMPARE(choice->title, opened);
+}
+
+void TestQtDialogs::message_data()
+{
+    QTest::addColumn<kit::MessageIcon>("icon");
+    QTest::addColumn<QMessageBox::Icon>("shownIcon");
+    QTest::addColumn<bool>("parentOnTop");
+    QTest::newRow("no icon") << kit::MessageIcon::None << QMessageBox::NoIcon << false;
+    QTest::newRow("information") << kit::MessageIcon::Information << QMessageBox::Information
+                                 << false;
+    QTest::newRow("exclamation is a warning")
+        << kit::MessageIcon::Exclamation << QMessageBox::Warning << false;
+    QTest::newRow("critical") << kit::MessageIcon::Critical << QMessageBox::Critical << false;
+    QTest::newRow("over a window on top, on top too")
+        << kit::MessageIcon::Exclamation << QMessageBox::Warning << true;
+}
+
+void TestQtDialogs::message()
+{
+    QFETCH(kit::MessageIcon, icon);
+    QFETCH(QMessageBox::Icon, shownIcon);
+    QFETCH(bool, parentOnTop);
+    QWidget window;
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, parentOnTop);
+    QWidget child(&window); // the message is given the window's child as its parent
+    window.show();
+    SeenMessage seen;
+    answerNextMessage(&seen);
+    kit::QtDialogs().message(&child, icon, QStringLiteral("Title"), QStringLiteral("Some text."));
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.icon, shownIcon);
+    QCOMPARE(seen.title, QStringLiteral("Title"));
+    QCOMPARE(seen.text, QStringLiteral("Some text."));
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(seen.staysOnTop, parentOnTop);
+    QCOMPARE(seen.parent, &child);
 }
 
 QTEST_MAIN(TestQtDialogs)

@@ -17,27 +17,44 @@ public:
     void putImage(const QImage &image)
     {
         image_ = image;
+        bytes_.clear();
         text_.clear();
         ++changes_;
     }
+    // Bytes offered as a picture, read as the program reads what an owner sends.
+    void putPictureBytes(const QByteArray &bytes)
+    {
+        putImage(QImage());
+        bytes_ = bytes;
+    }
     void putText(const QString &text)
     {
-        image_ = QImage();
+        putImage(QImage());
         text_ = text;
-        ++changes_;
     }
     [[nodiscard]] QImage image() const { return image_; }
     [[nodiscard]] QString text() const { return text_; }
+    [[nodiscard]] bool holdsPicture() const { return !image_.isNull() || !bytes_.isEmpty(); }
 
-    bool clipboardHasImage() override { return !image_.isNull(); }
-    QImage clipboardImage() override { return image_; }
+    bool clipboardHasImage() override { return holdsPicture(); }
+    ClipboardPicture clipboardImage() override
+    {
+        ++asks;
+        if (pendingAsks > 0) {
+            --pendingAsks;
+            return {};
+        }
+        if (!refusal.isEmpty())
+            return { ClipboardPicture::State::Refused, {}, refusal };
+        if (!bytes_.isEmpty())
+            return decodePicture(bytes_);
+        return { ClipboardPicture::State::Ready, image_, {} };
+    }
     void clearClipboard() override
     {
         ++clears;
         const QImage was = image_;
-        image_ = QImage();
-        text_.clear();
-        ++changes_;
+        putImage(QImage());
         // A clipboard manager puts the last picture back at once.
         if (refillOnClear && !was.isNull())
             putImage(was);
@@ -54,9 +71,15 @@ public:
     QSet<QString> pretendFree;
     qint64 now = 0;
     int clears = 0;
+    // The owner's side of a fetch: the first pendingAsks asks find the picture
+    // still on its way; a refusal ends every later one.
+    int pendingAsks = 0;
+    QString refusal;
+    int asks = 0;
 
 private:
     QImage image_;
+    QByteArray bytes_;
     QString text_;
     quint64 changes_ = 0;
 };

@@ -1,7 +1,9 @@
 // Widget tests of the converter window, driven with QTest pointer and key
 // events on the offscreen platform; dialogs are answered by ScriptedDialogs.
+#include "FileSizeLimit.h"
 #include "ScriptedDialogs.h"
 #include "Swatch.h"
+#include "TestFiles.h"
 #include "Twips.h"
 #include "frmAbout.h"
 #include "frmMosswick.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -21,6 +24,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using kit::ColorValue;
 using kit::ScriptedDialogs;
@@ -96,16 +100,17 @@ QByteArray gifWithTable(const Palette &p)
     return QByteArray("GIF89a") + QByteArray(7, '\x02') + rgbTriples(p) + QByteArray(";");
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+// The save format that each option button stands for.
+std::optional<palfmt::SaveFormat> formatOf(const QString &option)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    static const QHash<QString, palfmt::SaveFormat> formats {
+        { QStringLiteral("JASC"), palfmt::SaveFormat::Jasc },
+        { QStringLiteral("MS"), palfmt::SaveFormat::Riff },
+        { QStringLiteral("SC"), palfmt::SaveFormat::Animation },
+        { QStringLiteral("SC2"), palfmt::SaveFormat::Tileset },
+    };
+    const auto found = formats.constFind(option);
+    return found == formats.constEnd() ? std::nullopt : std::optional(*found);
 }
 
 } // namespace
@@ -267,30 +272,30 @@ bool TestMosswick::markerHidden() const
 void TestMosswick::layout_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QRect>("pixels");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("swatch 0 top left") << "Picture1_0" << QRect(120, 120, 255, 255) << "";
-    QTest::newRow("swatch 15 top right") << "Picture1_15" << QRect(3720, 120, 255, 255) << "";
-    QTest::newRow("swatch 17") << "Picture1_17" << QRect(360, 360, 255, 255) << "";
-    QTest::newRow("swatch 255 bottom right") << "Picture1_255" << QRect(3720, 3720, 255, 255) << "";
-    QTest::newRow("Frame1") << "Frame1" << QRect(4080, 120, 1455, 1815) << " Color Info";
-    QTest::newRow("cmdCopy") << "cmdCopy" << QRect(4080, 2040, 1455, 375) << "&Copy Color";
-    QTest::newRow("cmdPaste") << "cmdPaste" << QRect(4080, 2400, 1455, 375) << "&Paste Color";
-    QTest::newRow("Frame2") << "Frame2" << QRect(120, 4080, 3855, 1335) << " Save format: ";
-    QTest::newRow("cmdLoad") << "cmdLoad" << QRect(4080, 4200, 1455, 375) << "&Load Palette";
-    QTest::newRow("cmdSaveAs") << "cmdSaveAs" << QRect(4080, 4560, 1455, 375) << "&Save Palette";
-    QTest::newRow("Command1") << "Command1" << QRect(4080, 5040, 1455, 375) << "&About";
-    QTest::newRow("Shape1 out of view") << "Shape1" << QRect(5880, 7200, 275, 275) << "";
+    QTest::newRow("swatch 0 top left") << "Picture1_0" << QRect(8, 8, 17, 17) << "";
+    QTest::newRow("swatch 15 top right") << "Picture1_15" << QRect(248, 8, 17, 17) << "";
+    QTest::newRow("swatch 17") << "Picture1_17" << QRect(24, 24, 17, 17) << "";
+    QTest::newRow("swatch 255 bottom right") << "Picture1_255" << QRect(248, 248, 17, 17) << "";
+    QTest::newRow("Frame1") << "Frame1" << QRect(272, 8, 97, 121) << " Color Info";
+    QTest::newRow("cmdCopy") << "cmdCopy" << QRect(272, 136, 97, 25) << "&Copy Color";
+    QTest::newRow("cmdPaste") << "cmdPaste" << QRect(272, 160, 97, 25) << "&Paste Color";
+    QTest::newRow("Frame2") << "Frame2" << QRect(8, 272, 257, 89) << " Save format: ";
+    QTest::newRow("cmdLoad") << "cmdLoad" << QRect(272, 280, 97, 25) << "&Load Palette";
+    QTest::newRow("cmdSaveAs") << "cmdSaveAs" << QRect(272, 304, 97, 25) << "&Save Palette";
+    QTest::newRow("Command1") << "Command1" << QRect(272, 336, 97, 25) << "&About";
+    QTest::newRow("Shape1 out of view") << "Shape1" << QRect(392, 480, 18, 18) << "";
 }
 
 void TestMosswick::layout()
 {
     QFETCH(QString, name);
-    QFETCH(QRect, twips);
+    QFETCH(QRect, pixels);
     QFETCH(QString, caption);
     const QWidget *widget = control<QWidget>(name);
     QCOMPARE(widget->parentWidget(), window.get());
-    QCOMPARE(widget->geometry(), kit::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QCOMPARE(widget->geometry(), pixels);
     if (auto *button = qobject_cast<const QAbstractButton *>(widget))
         QCOMPARE(button->text(), caption);
     if (auto *frame = qobject_cast<const QGroupBox *>(widget))
@@ -300,10 +305,11 @@ void TestMosswick::layout()
 void TestMosswick::windowFrameAndMenu()
 {
     QCOMPARE(window->windowTitle(), QStringLiteral("Mosswick"));
-    QVERIFY(!window->windowIcon().isNull());
+    // An icon whose resource is missing is not null, but it has no pixmap.
+    QVERIFY(!window->windowIcon().pixmap(16).isNull());
     // Fixed: without a window manager frame the client is the whole outer size.
     QCOMPARE(window->minimumSize(), window->maximumSize());
-    QCOMPARE(window->frameGeometry().size(), kit::twipsSize(5700, 5880));
+    QCOMPARE(window->frameGeometry().size(), QSize(380, 392));
     const Qt::WindowFlags flags = window->windowFlags();
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
@@ -343,7 +349,7 @@ void TestMosswick::startState()
 {
     QCOMPARE(readout(), QStringList(5, QString()));
     QCOMPARE(grid(), greyRamp());
-    QCOMPARE(window->saveFormat(), QString());
+    QVERIFY(!window->saveFormat());
     for (const char *name : {"JASC", "MS", "SC", "SC2"})
         QVERIFY(!control<QRadioButton>(QLatin1String(name))->isChecked());
     QCOMPARE(window->selectionLocked(), qint16(0));
@@ -546,7 +552,7 @@ void TestMosswick::editColor()
     const QString path = dir->filePath(QStringLiteral("edited.pal"));
     dialogs->answerFile(path);
     press(QStringLiteral("cmdSaveAs"));
-    QCOMPARE(readFile(path), rgbTriples(expected));
+    QCOMPARE(kit::readTestFile(path), rgbTriples(expected));
 }
 
 void TestMosswick::copySurvivesLoad()
@@ -554,7 +560,7 @@ void TestMosswick::copySurvivesLoad()
     click(255);
     press(QStringLiteral("cmdCopy"));
     const QString path = dir->filePath(QStringLiteral("colours.pal"));
-    QVERIFY(writeFile(path, rgbTriples(testPalette())));
+    QVERIFY(kit::writeTestFile(path, rgbTriples(testPalette())));
     load(path);
     QCOMPARE(grid(), testPalette());
     QCOMPARE(window->copiedColor(), palfmt::GetColor(255, 255, 255));
@@ -568,7 +574,7 @@ void TestMosswick::loadWhileSelected()
     hover(5);
     click(5);
     const QString path = dir->filePath(QStringLiteral("colours.pal"));
-    QVERIFY(writeFile(path, rgbTriples(testPalette())));
+    QVERIFY(kit::writeTestFile(path, rgbTriples(testPalette())));
     load(path);
     // Entry 5 of the test palette is (5, 250, 38).
     QCOMPARE(readout(), (QStringList{"5", "250", "38", "5", "05FA26"}));
@@ -603,10 +609,10 @@ void TestMosswick::loadEachKind()
                                                           : QStringLiteral("JASC"))
         ->click();
     const QString path = dir->filePath(QStringLiteral("source.any"));
-    QVERIFY(writeFile(path, bytes));
+    QVERIFY(kit::writeTestFile(path, bytes));
     load(path);
     QCOMPARE(grid(), testPalette());
-    QCOMPARE(window->saveFormat(), format);
+    QCOMPARE(window->saveFormat(), formatOf(format));
     QVERIFY(control<QRadioButton>(format)->isChecked());
     for (const char *other : {"JASC", "MS", "SC", "SC2"})
         if (format != QLatin1String(other))
@@ -636,7 +642,7 @@ void TestMosswick::loadDialogRequest()
 
     // The next file dialog starts with the name chosen last.
     const QString path = dir->filePath(QStringLiteral("start.pal"));
-    QVERIFY(writeFile(path, rgbTriples(testPalette())));
+    QVERIFY(kit::writeTestFile(path, rgbTriples(testPalette())));
     load(path);
     dialogs->answerFile(std::nullopt);
     press(QStringLiteral("cmdLoad"));
@@ -667,12 +673,12 @@ void TestMosswick::loadFailuresAreSilent()
     click(12);
     const QString path = dir->filePath(QStringLiteral("bad.pal"));
     if (!bytes.isEmpty())
-        QVERIFY(writeFile(path, bytes));
+        QVERIFY(kit::writeTestFile(path, bytes));
     dialogs->answerFile(cancel ? std::optional<QString>() : std::optional<QString>(path));
     press(QStringLiteral("cmdLoad"));
     QCOMPARE(grid(), greyRamp());
     QVERIFY(control<QRadioButton>(QStringLiteral("SC2"))->isChecked());
-    QCOMPARE(window->saveFormat(), QStringLiteral("SC2"));
+    QCOMPARE(window->saveFormat(), std::optional(palfmt::SaveFormat::Tileset));
     QCOMPARE(window->selectedIndex(), qint16(12));
     QCOMPARE(dialogs->shown.size(), 1); // the open dialog and nothing else
 }
@@ -710,11 +716,11 @@ void TestMosswick::saveEachFormat()
     dialogs->answerColor(palfmt::GetColor(10, 0, 255));
     doubleClick(1);
     QTest::mouseClick(control<QRadioButton>(option), Qt::LeftButton, {}, QPoint(6, 6));
-    QCOMPARE(window->saveFormat(), option);
+    QCOMPARE(window->saveFormat(), formatOf(option));
     const QString path = dir->filePath(QStringLiteral("out.pal"));
     dialogs->answerFile(path);
     press(QStringLiteral("cmdSaveAs"));
-    const QByteArray written = readFile(path);
+    const QByteArray written = kit::readTestFile(path);
     QCOMPARE(written.size(), expected.size());
     QCOMPARE(written, expected);
     QVERIFY(dialogs->messages().isEmpty());
@@ -724,7 +730,7 @@ void TestMosswick::saveEachFormat()
 void TestMosswick::saveDialogAndCancel()
 {
     const QString source = dir->filePath(QStringLiteral("source.pal"));
-    QVERIFY(writeFile(source, rgbTriples(testPalette())));
+    QVERIFY(kit::writeTestFile(source, rgbTriples(testPalette())));
     load(source);
     dialogs->answerFile(std::nullopt);
     press(QStringLiteral("cmdSaveAs"));
@@ -747,7 +753,7 @@ void TestMosswick::saveDialogAndCancel()
     const QString bare = dir->filePath(QStringLiteral("noext"));
     dialogs->answerFile(bare);
     press(QStringLiteral("cmdSaveAs"));
-    QCOMPARE(readFile(bare), rgbTriples(testPalette()));
+    QCOMPARE(kit::readTestFile(bare), rgbTriples(testPalette()));
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), (QStringList{"noext", "source.pal"}));
     // ... and becomes the name the next dialog starts with.
     dialogs->answerFile(std::nullopt);
@@ -758,12 +764,12 @@ void TestMosswick::saveDialogAndCancel()
 void TestMosswick::saveReplacesLongerFile()
 {
     const QString path = dir->filePath(QStringLiteral("same.pal"));
-    QVERIFY(writeFile(path, jascText(testPalette())));
+    QVERIFY(kit::writeTestFile(path, jascText(testPalette())));
     load(path);
     control<QRadioButton>(QStringLiteral("SC"))->click();
     dialogs->answerFile(path);
     press(QStringLiteral("cmdSaveAs"));
-    QCOMPARE(readFile(path), rgbTriples(testPalette()));
+    QCOMPARE(kit::readTestFile(path), rgbTriples(testPalette()));
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"same.pal"});
 }
 
@@ -779,7 +785,7 @@ void TestMosswick::roundTrip()
     QFETCH(QString, option);
     // Loaded from a bitmap, saved in the format, loaded back in a fresh window.
     const QString source = dir->filePath(QStringLiteral("picture.bmp"));
-    QVERIFY(writeFile(source, bitmapWithTable(testPalette())));
+    QVERIFY(kit::writeTestFile(source, bitmapWithTable(testPalette())));
     load(source);
     control<QRadioButton>(option)->click();
     const QString path = dir->filePath(QStringLiteral("converted"));
@@ -790,45 +796,39 @@ void TestMosswick::roundTrip()
     window->show();
     load(path);
     QCOMPARE(grid(), testPalette());
-    QCOMPARE(window->saveFormat(), option);
+    QCOMPARE(window->saveFormat(), formatOf(option));
 }
 
 void TestMosswick::failedSaveIsReported_data()
 {
     QTest::addColumn<QString>("target"); // relative to the temporary folder
-    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<bool>("diskFull"); // an older file there, and no room for the new one
     QTest::newRow("folder does not exist") << "missing/out.pal" << false;
     QTest::newRow("a folder stands at the path") << "folder" << false;
-    QTest::newRow("older file in a read-only folder") << "locked/old.pal" << true;
+    QTest::newRow("older file, disk full") << "old.pal" << true;
 }
 
 void TestMosswick::failedSaveIsReported()
 {
     QFETCH(QString, target);
-    QFETCH(bool, readOnlyFolder);
+    QFETCH(bool, diskFull);
+    if (diskFull && kit::FileSizeLimit::unavailableReason())
+        QSKIP(kit::FileSizeLimit::unavailableReason());
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("folder")));
-    QVERIFY(writeFile(dir->filePath(QStringLiteral("folder/inside.pal")), "kept"));
+    QVERIFY(kit::writeTestFile(dir->filePath(QStringLiteral("folder/inside.pal")), "kept"));
     const QString path = dir->filePath(target);
     const QByteArray older("an older file, to be left alone");
-    if (readOnlyFolder) {
-        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("locked")));
-        QVERIFY(writeFile(path, older));
-        QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
-                              QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (writeFile(dir->filePath(QStringLiteral("locked/probe")), "x")) {
-            QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                      | QFileDevice::ExeOwner);
-            QSKIP("folder permissions are not enforced for this user (root)");
-        }
-    }
+    if (diskFull)
+        QVERIFY(kit::writeTestFile(path, older));
     control<QRadioButton>(QStringLiteral("MS"))->click();
     dialogs->answerFile(path);
-    press(QStringLiteral("cmdSaveAs"));
-    if (readOnlyFolder)
-        QFile::setPermissions(dir->filePath(QStringLiteral("locked")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                  | QFileDevice::ExeOwner);
+    {
+        // The 1048 bytes of the palette do not fit: the write stops after 100.
+        std::optional<kit::FileSizeLimit> limit;
+        if (diskFull)
+            limit.emplace(100);
+        press(QStringLiteral("cmdSaveAs"));
+    }
 
     const QList<ScriptedDialogs::Shown> messages = dialogs->messages();
     QCOMPARE(messages.size(), 1);
@@ -836,23 +836,22 @@ void TestMosswick::failedSaveIsReported()
     QVERIFY2(messages[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(messages[0].text));
     QVERIFY2(messages[0].text.contains(QStringLiteral("cannot be written")),
              qPrintable(messages[0].text));
-    QCOMPARE(readFile(dir->filePath(QStringLiteral("folder/inside.pal"))), QByteArray("kept"));
-    if (readOnlyFolder)
-        QCOMPARE(readFile(path), older);
+    QCOMPARE(kit::readTestFile(dir->filePath(QStringLiteral("folder/inside.pal"))), QByteArray("kept"));
+    if (diskFull)
+        QCOMPARE(kit::readTestFile(path), older);
     // The window is as it was and a later save can succeed.
     QCOMPARE(grid(), greyRamp());
     const QString good = dir->filePath(QStringLiteral("good.pal"));
     dialogs->answerFile(good);
     press(QStringLiteral("cmdSaveAs"));
-    QCOMPARE(readFile(good), riffPalette(greyRamp()));
+    QCOMPARE(kit::readTestFile(good), riffPalette(greyRamp()));
     QCOMPARE(dialogs->messages().size(), 1);
 }
 
 void TestMosswick::aboutBox()
 {
     press(QStringLiteral("Command1"));
-    mosswick::frmAbout *about = window->aboutBox();
-    QVERIFY(about);
+    auto *about = control<mosswick::frmAbout>(QStringLiteral("frmAbout"));
     QTRY_VERIFY(about->isVisible());
     QVERIFY(!about->isModal());
     QCOMPARE(about->windowTitle(), QStringLiteral("About Mosswick"));
@@ -864,7 +863,7 @@ void TestMosswick::aboutBox()
     QVERIFY(!about->findChild<QLabel *>(QStringLiteral("picIcon"))->pixmap().isNull());
     QVERIFY(!(about->windowFlags() & Qt::WindowCloseButtonHint));
     auto *ok = about->findChild<QPushButton *>(QStringLiteral("cmdOK"));
-    QCOMPARE(ok->geometry(), kit::twipsRect(1440, 1680, 1155, 345));
+    QCOMPARE(ok->geometry(), QRect(96, 112, 77, 23));
     QVERIFY(about->rect().contains(ok->geometry()));
     QVERIFY(ok->isDefault());
 
@@ -874,13 +873,13 @@ void TestMosswick::aboutBox()
 
     // One box: pressing About again shows the same one.
     press(QStringLiteral("Command1"));
-    QCOMPARE(window->aboutBox(), about);
+    QCOMPARE(control<mosswick::frmAbout>(QStringLiteral("frmAbout")), about);
     QCOMPARE(window->findChildren<mosswick::frmAbout *>().size(), 1);
 
     QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(!about->isVisible());
     press(QStringLiteral("Command1"));
-    QCOMPARE(window->aboutBox(), about);
+    QCOMPARE(control<mosswick::frmAbout>(QStringLiteral("frmAbout")), about);
     QTRY_VERIFY(about->isVisible());
     QTest::keyClick(about, Qt::Key_Escape);
     QVERIFY(!about->isVisible());

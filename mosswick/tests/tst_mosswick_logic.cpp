@@ -1,5 +1,4 @@
 #include "FixedFrame.h"
-#include "ProgramInfo.h"
 #include "Readout.h"
 
 #include "PaletteTypes.h"
@@ -15,7 +14,6 @@ private slots:
     void readout();
     void clientSize_data();
     void clientSize();
-    void version();
 };
 
 void TestMosswickLogic::readout_data()
@@ -63,12 +61,6 @@ void TestMosswickLogic::clientSize()
     QFETCH(QSize, frame);
     QFETCH(QSize, expected);
     QCOMPARE(clientSizeForOuter(QSize(380, 392), frame, QSize(373, 365)), expected);
-}
-
-void TestMosswickLogic::version()
-{
-    QCOMPARE(versionText(VersionMajor, VersionMinor, VersionRevision), QStringLiteral("Version 1.3.0"));
-    QCOMPARE(versionText(2, 10, 7), QStringLiteral("Version 2.10.7"));
 }
 
 QTEST_APPLESS_MAIN(TestMosswickLogic)

@@ -142,7 +142,7 @@ void TestPaletteFormats::recognition()
 
     QTemporaryDir dir;
     const QString path = dir.filePath("file.bin");
-    QVERIFY(!writeBytes(path, bytes));
+    QVERIFY(writeBytes(path, bytes));
     const Result<SourceKind> fromFile = recogniseFile(path);
     QVERIFY(fromFile.ok());
     QCOMPARE(*fromFile, kind);
@@ -157,7 +157,7 @@ void TestPaletteFormats::recogniseFileFailures()
 
     for (const QByteArray &bytes : {QByteArray(), QByteArray("J"), QByteArray("JAS")}) {
         const QString path = dir.filePath("short.pal");
-        QVERIFY(!writeBytes(path, bytes));
+        QVERIFY(writeBytes(path, bytes));
         const Result<SourceKind> kind = recogniseFile(path);
         QVERIFY2(!kind.ok(), bytes.constData());
         QCOMPARE(kind.error().code, ErrorCode::TooShort);
@@ -226,7 +226,7 @@ void TestPaletteFormats::roundTrip()
     const QString path = dir.filePath("out");
     // Entry 0 is chosen so that no headerless file starts with "BM" or "GIF8".
     const Palette palette = mixedPalette();
-    QVERIFY(!writePaletteFile(path, palette, format));
+    QVERIFY(writePaletteFile(path, palette, format));
     if (length >= 0)
         QCOMPARE(QFileInfo(path).size(), qint64(length));
     const Result<LoadedPalette> loaded = loadPaletteFile(path);
@@ -371,10 +371,10 @@ void TestPaletteFormats::atomicReplace()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("same.pal");
-    QVERIFY(!writePaletteFile(path, mixedPalette(), SaveFormat::Jasc));
+    QVERIFY(writePaletteFile(path, mixedPalette(), SaveFormat::Jasc));
     QVERIFY(QFileInfo(path).size() > 1048);
     // A shorter format replaces the longer file whole.
-    QVERIFY(!writePaletteFile(path, mixedPalette(), SaveFormat::Animation));
+    QVERIFY(writePaletteFile(path, mixedPalette(), SaveFormat::Animation));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), paletteBytes(mixedPalette(), SaveFormat::Animation));
@@ -384,26 +384,26 @@ void TestPaletteFormats::writeFailureKeepsOldFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("keep.pal");
-    QVERIFY(!writePaletteFile(path, greyRamp(), SaveFormat::Riff));
+    QVERIFY(writePaletteFile(path, greyRamp(), SaveFormat::Riff));
     const QByteArray before = paletteBytes(greyRamp(), SaveFormat::Riff);
 
     // A path inside a missing folder fails.
-    QVERIFY(writePaletteFile(dir.filePath("no/such/folder/x.pal"), greyRamp(), SaveFormat::Jasc));
+    QVERIFY(!writePaletteFile(dir.filePath("no/such/folder/x.pal"), greyRamp(), SaveFormat::Jasc));
 
     if (const char *why = kit::FileSizeLimit::unavailableReason())
         QSKIP(why);
-    std::optional<Error> error;
-    std::optional<Error> track;
+    Result<void> written;
+    Result<void> trackWritten;
     {
         // As on a full disk: nothing past 100 bytes can be written.
         kit::FileSizeLimit limit(100);
-        error = writePaletteFile(path, mixedPalette(), SaveFormat::Riff);
-        track = writeTrackPaletteFile(path, mixedPalette());
+        written = writePaletteFile(path, mixedPalette(), SaveFormat::Riff);
+        trackWritten = writeTrackPaletteFile(path, mixedPalette());
     }
-    QVERIFY(error);
-    QVERIFY(track);
-    QCOMPARE(error->code, ErrorCode::CannotWrite);
-    QVERIFY(!error->detail.isEmpty());
+    QVERIFY(!written);
+    QVERIFY(!trackWritten);
+    QCOMPARE(written.error().code, ErrorCode::CannotWrite);
+    QVERIFY(!written.error().reason.isEmpty());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
@@ -452,7 +452,7 @@ void TestPaletteFormats::trackPaletteShortFile()
     const QByteArray bytes = trackPaletteBytes(mixedPalette()).left(24 + 40 + 2);
     QTemporaryDir dir;
     const QString path = dir.filePath("short.pal");
-    QVERIFY(!writeBytes(path, bytes));
+    QVERIFY(writeBytes(path, bytes));
     RiffPalHeader header;
     const Result<TrackPaletteRead> read = readTrackPaletteFile(path, header);
     QVERIFY(read.ok());
@@ -488,14 +488,14 @@ void TestPaletteFormats::trackAndConverterReadEachOther()
 {
     QTemporaryDir dir;
     const QString trackFile = dir.filePath("track.pal");
-    QVERIFY(!writeTrackPaletteFile(trackFile, mixedPalette()));
+    QVERIFY(writeTrackPaletteFile(trackFile, mixedPalette()));
     const Result<LoadedPalette> byConverter = loadPaletteFile(trackFile);
     QVERIFY(byConverter.ok());
     QCOMPARE(byConverter->kind, SourceKind::Riff);
     QVERIFY(byConverter->palette == mixedPalette());
 
     const QString converterFile = dir.filePath("conv.pal");
-    QVERIFY(!writePaletteFile(converterFile, mixedPalette(), SaveFormat::Riff));
+    QVERIFY(writePaletteFile(converterFile, mixedPalette(), SaveFormat::Riff));
     RiffPalHeader header;
     const Result<TrackPaletteRead> byTrack = readTrackPaletteFile(converterFile, header);
     QVERIFY(byTrack.ok());

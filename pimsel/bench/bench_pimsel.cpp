@@ -1,6 +1,7 @@
 // Cost of the sampler: a timer tick with the pointer still, a full sample at
 // each zoom (real X11 screen and pointer), and the running program's CPU time
 // and resident memory over 10 s with the pointer still and moving.
+#include "../tests/Controls.h"
 #include "../tests/ScriptedSamplerPlatform.h"
 #include "Magnifier.h"
 #include "ProcessUsage.h"
@@ -98,7 +99,7 @@ int main(int argc, char **argv)
         scripted.screen.fill(qRgb(10, 20, 30));
         kit::QtDialogs dialogs;
         TForm1 form({scripted, dialogs, dir.path(), dir.path()});
-        form.Timer1->stop();
+        control<QTimer>(&form, "Timer1")->stop();
         scripted.pointer = {100, 100};
         form.Timer1Timer();
         measure("tick, pointer still (scripted pointer)", [&] { form.Timer1Timer(); });
@@ -109,19 +110,19 @@ int main(int argc, char **argv)
             std::printf("(screen and pointer through Qt, not xcb)\n");
         kit::QtDialogs dialogs;
         TForm1 form({real, dialogs, dir.path(), dir.path()});
-        form.Timer1->stop();
+        control<QTimer>(&form, "Timer1")->stop();
         form.move(900, 700);
         QCursor::setPos(300, 300);
         QThread::msleep(100);
         form.Timer1Timer();
         measure("tick, pointer still (X server pointer read)", [&] { form.Timer1Timer(); });
-        const std::pair<const char *, QRadioButton *> zooms[] = {
-            {"full sample at 1x (X server capture)", form.RBut1x},
-            {"full sample at 2x (X server capture)", form.RBut2x},
-            {"full sample at 4x (X server capture)", form.RBut4x},
-            {"full sample at 8x (X server capture)", form.RBut8x}};
+        const std::pair<const char *, const char *> zooms[]
+            = { { "full sample at 1x (X server capture)", "RBut1x" },
+                  { "full sample at 2x (X server capture)", "RBut2x" },
+                  { "full sample at 4x (X server capture)", "RBut4x" },
+                  { "full sample at 8x (X server capture)", "RBut8x" } };
         for (const auto &[what, button] : zooms) {
-            button->setChecked(true);
+            control<QRadioButton>(&form, QLatin1String(button))->setChecked(true);
             measure(what, [&] { form.UpdateSample(true); });
         }
         QImage capture(12, 12, QImage::Format_RGB32);

@@ -1,6 +1,7 @@
 // The sampler window and the colour bank together, as the program builds them,
 // on a scripted screen: F12, the modal showing, and the bank's use of the
 // sampler's settings, clipboard, help and error display.
+#include "Controls.h"
 #include "IniFile.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedSamplerPlatform.h"
@@ -48,7 +49,7 @@ struct Program {
         form1 = std::make_unique<TForm1>(
             TForm1::Environment { platform, dialogs, folder.path(), config.path() });
         form2 = std::make_unique<TForm2>(form1->bankHost(), form1.get());
-        form1->Form2 = form2.get();
+        form1->setColorBank(form2.get());
         form1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form1.get()));
     }
@@ -65,6 +66,20 @@ struct Program {
     }
     [[nodiscard]] QString iniPath() const { return folder.filePath("pimsel.ini"); }
 
+    template <typename T> [[nodiscard]] T *bankControl(const QString &name) const
+    {
+        return pimsel::control<T>(form2.get(), name);
+    }
+    [[nodiscard]] ColorSwatch *swatch(int row) const
+    {
+        return bankControl<ColorSwatch>(QStringLiteral("SText%1").arg(row));
+    }
+    [[nodiscard]] QPushButton *closeButton() const { return bankControl<QPushButton>("ButClose"); }
+    [[nodiscard]] QString readout(const char *name) const
+    {
+        return pimsel::control<QLabel>(form1.get(), QLatin1String(name))->text();
+    }
+
     // F12 as the user types it; while the bank is open, whileOpen runs inside
     // its event loop (once per opening) and must close it.
     int pressF12(const std::function<void()> &whileOpen)
@@ -78,7 +93,7 @@ struct Program {
             ++openings;
             whileOpen();
             if (form2->isVisible()) // a failed check left it open
-                form2->ButClose->click();
+                closeButton()->click();
         });
         watcher.start();
         QWidget *target = QApplication::focusWidget();
@@ -108,7 +123,7 @@ void TestBankHandover::f12HandsOverWhileSamplingGoesOn()
     Program p;
     p.start();
     p.sampleAt({ 100, 100 });
-    const QString html = p.form1->LabelHexFarve->text();
+    const QString html = p.readout("LabelHexFarve");
     QCOMPARE(html, HtmlCodeText(sampleAtPixel(100, 100)));
 
     bool modal = false;
@@ -118,21 +133,21 @@ void TestBankHandover::f12HandsOverWhileSamplingGoesOn()
     const int copiesBefore = p.platform.clipboardWrites;
     const int openings = p.pressF12([&] {
         modal = p.form2->isModal() && p.form2->windowModality() == Qt::WindowModal;
-        handedOver = p.form2->STextColorToSave->color();
+        handedOver = p.bankControl<ColorSwatch>("STextColorToSave")->color();
         // The timer goes on ticking inside the bank's loop.
         p.platform.pointer = { 200, 150 };
-        QTRY_COMPARE_WITH_TIMEOUT(p.form1->LabelPosition->text(), QStringLiteral("200, 150"), 2000);
-        followed = p.form1->LabelHexFarve->text();
+        QTRY_COMPARE_WITH_TIMEOUT(p.readout("LabelPosition"), QStringLiteral("200, 150"), 2000);
+        followed = p.readout("LabelHexFarve");
         // Keys typed at the sampler's window reach nothing.
         QTest::keyClick(p.form1->windowHandle(), Qt::Key_F5);
         QTest::keyClick(p.form1->windowHandle(), Qt::Key_F12);
         copiesWhileOpen = p.platform.clipboardWrites - copiesBefore;
-        p.form2->ButClose->click();
+        p.closeButton()->click();
     });
     QCOMPARE(openings, 1);
     QVERIFY(modal);
     QCOMPARE(handedOver, static_cast<RawColor>(sampleAtPixel(100, 100)));
-    QCOMPARE(p.form1->CapturedHtmlCode, html);
+    QCOMPARE(p.form1->capturedHtmlCode(), html);
     QCOMPARE(followed, HtmlCodeText(sampleAtPixel(200, 150)));
     QCOMPARE(copiesWhileOpen, 0);
     QTRY_VERIFY(p.form1->isActiveWindow());
@@ -140,8 +155,8 @@ void TestBankHandover::f12HandsOverWhileSamplingGoesOn()
     // A second F12 opens it again, modal as before, with the new colour.
     const int again = p.pressF12([&] {
         modal = p.form2->windowModality() == Qt::WindowModal;
-        handedOver = p.form2->STextColorToSave->color();
-        p.form2->ButClose->click();
+        handedOver = p.bankControl<ColorSwatch>("STextColorToSave")->color();
+        p.closeButton()->click();
     });
     QCOMPARE(again, 1);
     QVERIFY(modal);
@@ -154,18 +169,18 @@ void TestBankHandover::savedRowComesBackAtTheNextStart()
     p.start();
     p.sampleAt({ 10, 20 });
     p.pressF12([&] {
-        QTest::mousePress(p.form2->SText[4], Qt::RightButton, {}, QPoint(3, 3));
-        p.form2->mnuPopupSave->trigger();
-        p.form2->Edit[4]->setText(QStringLiteral("shadow"));
-        p.form2->ButClose->click();
+        QTest::mousePress(p.swatch(4), Qt::RightButton, {}, QPoint(3, 3));
+        p.bankControl<QAction>("mnuPopupSave")->trigger();
+        p.bankControl<QLineEdit>("Edit4")->setText(QStringLiteral("shadow"));
+        p.closeButton()->click();
     });
     p.stop();
 
     p.start();
-    QCOMPARE(p.form2->SText[4]->color(), static_cast<RawColor>(sampleAtPixel(10, 20)));
-    QCOMPARE(p.form2->Label[4]->text(), HtmlCodeText(sampleAtPixel(10, 20)));
-    QCOMPARE(p.form2->Edit[4]->text(), QStringLiteral("shadow"));
-    QCOMPARE(p.form2->SText[5]->color(), clBtnFace);
+    QCOMPARE(p.swatch(4)->color(), static_cast<RawColor>(sampleAtPixel(10, 20)));
+    QCOMPARE(p.bankControl<QLabel>("Label4")->text(), HtmlCodeText(sampleAtPixel(10, 20)));
+    QCOMPARE(p.bankControl<QLineEdit>("Edit4")->text(), QStringLiteral("shadow"));
+    QCOMPARE(p.swatch(5)->color(), clBtnFace);
 }
 
 void TestBankHandover::bankNeverOpenedLeavesItsSectionAlone()
@@ -185,7 +200,7 @@ void TestBankHandover::bankHelpAndErrorsGoThroughTheSampler()
     Program p;
     p.start();
     p.form2->show();
-    QTest::keyClick(p.form2->Edit[2], Qt::Key_F1);
+    QTest::keyClick(p.bankControl<QLineEdit>("Edit2"), Qt::Key_F1);
     auto messages = p.dialogs.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].title, " Help file missing");
@@ -195,12 +210,12 @@ void TestBankHandover::bankHelpAndErrorsGoThroughTheSampler()
     QVERIFY(help.open(QIODevice::WriteOnly));
     help.write("== 2 Colour bank\ntext\n");
     help.close();
-    QTest::keyClick(p.form2->Edit[2], Qt::Key_F1);
+    QTest::keyClick(p.bankControl<QLineEdit>("Edit2"), Qt::Key_F1);
     QCOMPARE(p.platform.log.last(), "help topic 2 " + p.folder.filePath("pimsel.hlp"));
 
     p.platform.clipboardError = QStringLiteral("Cannot open clipboard");
-    QTest::mousePress(p.form2->SText[1], Qt::RightButton, {}, QPoint(3, 3));
-    p.form2->mnuPopupCopyTColor->trigger();
+    QTest::mousePress(p.swatch(1), Qt::RightButton, {}, QPoint(3, 3));
+    p.bankControl<QAction>("mnuPopupCopyTColor")->trigger();
     messages = p.dialogs.messages();
     QCOMPARE(messages.size(), 2);
     QCOMPARE(messages[1].title, "Pimsel v1.4");
@@ -208,7 +223,7 @@ void TestBankHandover::bankHelpAndErrorsGoThroughTheSampler()
     QCOMPARE(messages[1].icon, kit::MessageIcon::Critical);
 
     // The bank writes through the sampler's settings file.
-    p.form2->ButClose->click();
+    p.closeButton()->click();
     QCOMPARE(kit::IniFile(p.iniPath()).readInteger("form2", "1", 0), clBtnFace);
 }
 

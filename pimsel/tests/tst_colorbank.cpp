@@ -1,11 +1,14 @@
+#include "Controls.h"
 #include "IniFile.h"
 #include "Unit2colorBank.h"
 
 #include <QAction>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,6 +80,8 @@ private slots:
     void captionsAndNames();
     void resizing();
     void minimumSizeFromSettings();
+    void boundsBeyondTheScreens_data();
+    void boundsBeyondTheScreens();
 
     void menuOpensOnASwatch();
     void copies_data();
@@ -105,7 +110,32 @@ private:
     // A bank on a fresh host, shown as F12 shows it (without a nested loop).
     void openBank();
     void pressOn(int row, Qt::MouseButton button = Qt::RightButton);
-    void fillRow(int row, RawColor color, const QString &html, const QString &note);
+    void fillRow(int row, RawColor color, const QString &html, const QString &noteText);
+
+    template <typename T> [[nodiscard]] T *control(const QString &name) const
+    {
+        return pimsel::control<T>(bank_.get(), name);
+    }
+    [[nodiscard]] QLabel *label(const QString &name) const { return control<QLabel>(name); }
+    [[nodiscard]] ColorSwatch *swatch(int row) const
+    {
+        return control<ColorSwatch>(QStringLiteral("SText%1").arg(row));
+    }
+    [[nodiscard]] QLabel *htmlCode(int row) const
+    {
+        return label(QStringLiteral("Label%1").arg(row));
+    }
+    [[nodiscard]] QLineEdit *note(int row) const
+    {
+        return control<QLineEdit>(QStringLiteral("Edit%1").arg(row));
+    }
+    [[nodiscard]] ColorSwatch *captured() const { return control<ColorSwatch>("STextColorToSave"); }
+    [[nodiscard]] QPushButton *closeButton() const { return control<QPushButton>("ButClose"); }
+    [[nodiscard]] QMenu *menu() const { return control<QMenu>("mnuPopup"); }
+    [[nodiscard]] QAction *item(const QString &name) const
+    {
+        return pimsel::control<QAction>(menu(), name);
+    }
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<ScriptedHost> host_;
@@ -158,17 +188,17 @@ void TestColorBank::openBank()
 
 void TestColorBank::pressOn(int row, Qt::MouseButton button)
 {
-    QTest::mousePress(bank_->SText[row], button, Qt::NoModifier, QPoint(5, 5));
-    QTest::mouseRelease(bank_->SText[row], button, Qt::NoModifier, QPoint(5, 5));
+    QTest::mousePress(swatch(row), button, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseRelease(swatch(row), button, Qt::NoModifier, QPoint(5, 5));
 }
 
-void TestColorBank::fillRow(int row, RawColor color, const QString &html, const QString &note)
+void TestColorBank::fillRow(int row, RawColor color, const QString &html, const QString &noteText)
 {
-    bank_->STextColorToSave->setColor(color);
+    bank_->setCapturedColor(color);
     host_->captured = html;
     pressOn(row);
-    bank_->mnuPopupSave->trigger();
-    bank_->Edit[row]->setText(note);
+    item("mnuPopupSave")->trigger();
+    note(row)->setText(noteText);
 }
 
 void TestColorBank::layout_data()
@@ -207,41 +237,45 @@ void TestColorBank::captionsAndNames()
     TForm2 &b = *bank_;
     QCOMPARE(b.windowTitle(),
         QStringLiteral(" Color Bank - hit Cancel to close; right-click colors for menu"));
-    QCOMPARE(b.Label188->text(), QStringLiteral("Color:"));
-    QCOMPARE(b.Label188->pos(), QPoint(32, 12));
-    QCOMPARE(b.Label411->text(), QStringLiteral("HTML:"));
-    QCOMPARE(b.Label411->pos(), QPoint(124, 12));
-    QCOMPARE(b.Label245->text(), QStringLiteral("Note:"));
-    QCOMPARE(b.Label245->pos(), QPoint(188, 12));
-    QCOMPARE(b.Label315->text(), QStringLiteral("Captured color:"));
-    QVERIFY(b.Label315->wordWrap());
+    QCOMPARE(label("Label188")->text(), QStringLiteral("Color:"));
+    QCOMPARE(label("Label188")->pos(), QPoint(32, 12));
+    QCOMPARE(label("Label411")->text(), QStringLiteral("HTML:"));
+    QCOMPARE(label("Label411")->pos(), QPoint(124, 12));
+    QCOMPARE(label("Label245")->text(), QStringLiteral("Note:"));
+    QCOMPARE(label("Label245")->pos(), QPoint(188, 12));
+    const QLabel *capturedCaption = label("Label315");
+    QCOMPARE(capturedCaption->text(), QStringLiteral("Captured color:"));
+    QVERIFY(capturedCaption->wordWrap());
     // Right-aligned on two lines ending at x = 371; wider than 46 only where a word
     // would not fit.
-    QCOMPARE(b.Label315->geometry().right(), 326 + 46 - 1);
-    QCOMPARE(b.Label315->geometry().top(), 4);
-    QCOMPARE(b.Label315->height(), 26);
-    QVERIFY(b.Label315->width() >= 46);
-    QVERIFY(b.Label315->width() > b.Label315->fontMetrics().horizontalAdvance("Captured"));
-    QCOMPARE(b.Label20->text(), QStringLiteral("Press F1 for help"));
-    QCOMPARE(b.Label20->pos(), QPoint(16, 516));
-    QCOMPARE(b.ButClose->text(), QStringLiteral("&Close"));
-    QCOMPARE(b.STextColorToSave->toolTip(), QStringLiteral(" The color you can save now "));
+    QCOMPARE(capturedCaption->geometry().right(), 326 + 46 - 1);
+    QCOMPARE(capturedCaption->geometry().top(), 4);
+    QCOMPARE(capturedCaption->height(), 26);
+    QVERIFY(capturedCaption->width() >= 46);
+    QVERIFY(
+        capturedCaption->width() > capturedCaption->fontMetrics().horizontalAdvance("Captured"));
+    QCOMPARE(label("Label20")->text(), QStringLiteral("Press F1 for help"));
+    QCOMPARE(label("Label20")->pos(), QPoint(16, 516));
+    QCOMPARE(closeButton()->text(), QStringLiteral("&Close"));
+    QCOMPARE(control<ColorSwatch>("STextColorToSave")->toolTip(),
+        QStringLiteral(" The color you can save now "));
     QCOMPARE(b.font().pixelSize(), 12);
     for (int i = 1; i <= TForm2::RowCount; ++i) {
-        QCOMPARE(b.RowNumber[i]->text(), QString::number(i));
-        QCOMPARE(b.RowNumber[i]->objectName(), QStringLiteral("Label%1").arg(20 + i));
-        QVERIFY(b.RowNumber[i]->alignment() & Qt::AlignRight);
-        QCOMPARE(b.SText[i]->color(), clBtnFace);
-        QVERIFY(!b.SText[i]->accessibleName().isEmpty());
+        // Row i's number is the label named for 20 + i.
+        const QLabel *number = label(QStringLiteral("Label%1").arg(20 + i));
+        QCOMPARE(number->text(), QString::number(i));
+        QVERIFY(number->alignment() & Qt::AlignRight);
+        QCOMPARE(swatch(i)->color(), clBtnFace);
+        QVERIFY(!swatch(i)->accessibleName().isEmpty());
     }
     const QStringList items = { "&Save color", "Copy &HTML code", "Copy HTML color &name",
         "Copy &RGB values", "Copy &TColor", "&Remove color" };
     QStringList captions;
-    for (const QAction *action : b.mnuPopup->actions())
+    for (const QAction *action : menu()->actions())
         captions.append(action->text());
     QCOMPARE(captions, items);
     // Empty swatches and the window show the scheme's button face.
-    QCOMPARE(b.SText[3]->palette().color(QPalette::Window), QColor(192, 192, 192));
+    QCOMPARE(swatch(3)->palette().color(QPalette::Window), QColor(192, 192, 192));
     QCOMPARE(b.palette().color(QPalette::Window), QColor(192, 192, 192));
 }
 
@@ -249,14 +283,14 @@ void TestColorBank::resizing()
 {
     openBank();
     bank_->resize(538 + 100, 551 + 40);
-    QCOMPARE(bank_->STextColorToSave->geometry(), QRect(384, 5, 237, 25));
-    QCOMPARE(bank_->Edit[1]->geometry(), QRect(188, 36, 435, 21));
-    QCOMPARE(bank_->Edit[19]->geometry(), QRect(188, 468, 435, 21));
-    QCOMPARE(bank_->ButClose->geometry(), QRect(548, 552, 80, 25));
+    QCOMPARE(captured()->geometry(), QRect(384, 5, 237, 25));
+    QCOMPARE(note(1)->geometry(), QRect(188, 36, 435, 21));
+    QCOMPARE(note(19)->geometry(), QRect(188, 468, 435, 21));
+    QCOMPARE(closeButton()->geometry(), QRect(548, 552, 80, 25));
     // Everything else stays where it is.
-    QCOMPARE(bank_->SText[19]->geometry(), QRect(32, 468, 83, 21));
-    QCOMPARE(bank_->Label20->pos(), QPoint(16, 516));
-    QCOMPARE(bank_->Label315->geometry().right(), 371);
+    QCOMPARE(swatch(19)->geometry(), QRect(32, 468, 83, 21));
+    QCOMPARE(label("Label20")->pos(), QPoint(16, 516));
+    QCOMPARE(label("Label315")->geometry().right(), 371);
 }
 
 void TestColorBank::minimumSizeFromSettings()
@@ -273,23 +307,58 @@ void TestColorBank::minimumSizeFromSettings()
     QCOMPARE(bank_->frameGeometry(), QRect(30, 30, 700, 600));
 }
 
+void TestColorBank::boundsBeyondTheScreens_data()
+{
+    QTest::addColumn<QByteArray>("bounds");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QSize>("size"); // empty: the size of the screens' available area
+    QTest::newRow("top at the edge of int")
+        << QByteArray("top=2147483647") << QPoint(30, 32767) << QSize(546, 578);
+    QTest::newRow("left at the negative edge of int")
+        << QByteArray("left=-2147483648") << QPoint(-32767, 30) << QSize(546, 578);
+    QTest::newRow("size at the edge of int")
+        << QByteArray("width=2147483647\nheight=2147483647") << QPoint(30, 30) << QSize();
+    QTest::newRow("size 100000") << QByteArray("width=100000\nheight=100000") << QPoint(30, 30)
+                                 << QSize();
+    QTest::newRow("negative size: the minimum")
+        << QByteArray("width=-5\nheight=-2147483648") << QPoint(30, 30) << QSize(420, 578);
+}
+
+void TestColorBank::boundsBeyondTheScreens()
+{
+    QFETCH(QByteArray, bounds);
+    QFETCH(QPoint, place);
+    QFETCH(QSize, size);
+    if (size.isEmpty())
+        size = QGuiApplication::primaryScreen()->availableVirtualGeometry().size();
+    writeIni("[form2]\n" + bounds + "\n");
+    openBank();
+    QCOMPARE(bank_->frameGeometry(), QRect(place, size));
+    // What was shown is written back.
+    closeButton()->click();
+    const kit::IniFile ini(iniPath());
+    QCOMPARE(QRect(ini.readInteger("form2", "left", 0), ini.readInteger("form2", "top", 0),
+                 ini.readInteger("form2", "width", 0), ini.readInteger("form2", "height", 0)),
+        QRect(place, size));
+}
+
 void TestColorBank::menuOpensOnASwatch()
 {
     openBank();
-    QCOMPARE(bank_->CurrentSwatch, nullptr);
+    QCOMPARE(bank_->currentSwatch(), nullptr);
     pressOn(4);
-    QCOMPARE(bank_->CurrentSwatch, bank_->SText[4]);
-    QContextMenuEvent menu(
-        QContextMenuEvent::Mouse, QPoint(5, 5), bank_->SText[4]->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(bank_->SText[4], &menu);
-    QTRY_VERIFY(bank_->mnuPopup->isVisible());
-    bank_->mnuPopup->hide();
+    QCOMPARE(bank_->currentSwatch(), swatch(4));
+    QContextMenuEvent request(
+        QContextMenuEvent::Mouse, QPoint(5, 5), swatch(4)->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(swatch(4), &request);
+    QTRY_VERIFY(menu()->isVisible());
+    menu()->hide();
     // Any button makes the swatch the current one.
     pressOn(9, Qt::LeftButton);
-    QCOMPARE(bank_->CurrentSwatch, bank_->SText[9]);
+    QCOMPARE(bank_->currentSwatch(), swatch(9));
     pressOn(2, Qt::MiddleButton);
-    QCOMPARE(bank_->CurrentHtmlLabel(), bank_->Label[2]);
-    QCOMPARE(bank_->CurrentNoteEdit(), bank_->Edit[2]);
+    QCOMPARE(bank_->CurrentHtmlLabel(), htmlCode(2));
+    QCOMPARE(bank_->CurrentNoteEdit(), note(2));
 }
 
 void TestColorBank::copies_data()
@@ -341,7 +410,7 @@ void TestColorBank::copies()
     writeIni(QStringLiteral("[form2]\n5=%1\n5h=%2\n").arg(color).arg(html).toUtf8());
     openBank();
     pressOn(5);
-    auto *item = bank_->mnuPopup->findChild<QAction *>(action);
+    auto *item = menu()->findChild<QAction *>(action);
     QVERIFY(item);
     item->trigger();
     QCOMPARE(host_->copies, 1);
@@ -351,12 +420,12 @@ void TestColorBank::copies()
 void TestColorBank::copyWithoutCurrentSwatchDoesNothing()
 {
     openBank();
-    for (QAction *item : bank_->mnuPopup->actions())
+    for (QAction *item : menu()->actions())
         item->trigger();
     QCOMPARE(host_->copies, 0);
     QCOMPARE(host_->errors, QStringList());
     for (int i = 1; i <= TForm2::RowCount; ++i)
-        QCOMPARE(bank_->SText[i]->color(), clBtnFace);
+        QCOMPARE(swatch(i)->color(), clBtnFace);
 }
 
 void TestColorBank::copyWhileClipboardHeldShowsError()
@@ -364,7 +433,7 @@ void TestColorBank::copyWhileClipboardHeldShowsError()
     openBank();
     fillRow(1, pureRed, "FF0000", "");
     host_->clipboardHeld = true;
-    bank_->mnuPopupCopyHTMLCode->trigger();
+    item("mnuPopupCopyHTMLCode")->trigger();
     QCOMPARE(host_->errors, QStringList { "Cannot open clipboard" });
     QCOMPARE(host_->errorParents.value(0), bank_.get());
     QCOMPARE(host_->clipboard, QStringLiteral("<untouched>"));
@@ -374,16 +443,16 @@ void TestColorBank::saveKeepsTheNote()
 {
     openBank();
     fillRow(3, 0x00123456, "563412", "grass, lap 2");
-    QCOMPARE(bank_->SText[3]->color(), 0x00123456);
-    QCOMPARE(bank_->Label[3]->text(), QStringLiteral("563412"));
+    QCOMPARE(swatch(3)->color(), 0x00123456);
+    QCOMPARE(htmlCode(3)->text(), QStringLiteral("563412"));
 
-    fillRow(3, pureRed, "FF0000", bank_->Edit[3]->text());
-    QCOMPARE(bank_->SText[3]->color(), pureRed);
-    QCOMPARE(bank_->SText[3]->palette().color(QPalette::Window), QColor(255, 0, 0));
-    QCOMPARE(bank_->Label[3]->text(), QStringLiteral("FF0000"));
-    QCOMPARE(bank_->Edit[3]->text(), QStringLiteral("grass, lap 2"));
+    fillRow(3, pureRed, "FF0000", note(3)->text());
+    QCOMPARE(swatch(3)->color(), pureRed);
+    QCOMPARE(swatch(3)->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QCOMPARE(htmlCode(3)->text(), QStringLiteral("FF0000"));
+    QCOMPARE(note(3)->text(), QStringLiteral("grass, lap 2"));
     // The captured colour stays for the next save.
-    QCOMPARE(bank_->STextColorToSave->color(), pureRed);
+    QCOMPARE(captured()->color(), pureRed);
 }
 
 void TestColorBank::removeClearsTheRow()
@@ -391,12 +460,12 @@ void TestColorBank::removeClearsTheRow()
     openBank();
     fillRow(6, pureRed, "FF0000", "kerb");
     pressOn(6);
-    bank_->mnuPopupRemoveColor->trigger();
-    QCOMPARE(bank_->SText[6]->color(), clBtnFace);
-    QCOMPARE(bank_->SText[6]->palette().color(QPalette::Window), QColor(192, 192, 192));
-    QCOMPARE(bank_->Label[6]->text(), QString());
-    QCOMPARE(bank_->Edit[6]->text(), QString());
-    bank_->ButClose->click();
+    item("mnuPopupRemoveColor")->trigger();
+    QCOMPARE(swatch(6)->color(), clBtnFace);
+    QCOMPARE(swatch(6)->palette().color(QPalette::Window), QColor(192, 192, 192));
+    QCOMPARE(htmlCode(6)->text(), QString());
+    QCOMPARE(note(6)->text(), QString());
+    closeButton()->click();
     const kit::IniFile ini(iniPath());
     QCOMPARE(ini.readString("form2", "6", "?"), QStringLiteral("-2147483633"));
     QCOMPARE(ini.readString("form2", "6h", "?"), QString());
@@ -409,7 +478,7 @@ void TestColorBank::closingWritesAllKeysInOrder()
     writeIni("[position]\nleft=5\n[form2]\n2n=old note\n");
     openBank();
     fillRow(2, pureRed, "FF0000", "new note");
-    bank_->ButClose->click();
+    closeButton()->click();
     QVERIFY(!bank_->isVisible());
     QCOMPARE(bank_->result(), int(QDialog::Accepted));
 
@@ -446,11 +515,11 @@ void TestColorBank::everyWayOfClosingSavesTheSame()
     openBank();
     bank_->move(40, 50);
     fillRow(19, 0x00ABCDEF, "EFCDAB", "last row");
-    bank_->Edit[7]->setFocus();
+    note(7)->setFocus();
     if (how == "button")
-        QTest::mouseClick(bank_->ButClose, Qt::LeftButton);
+        QTest::mouseClick(closeButton(), Qt::LeftButton);
     else if (how == "esc")
-        QTest::keyClick(bank_->Edit[7], Qt::Key_Escape);
+        QTest::keyClick(note(7), Qt::Key_Escape);
     else
         bank_->close();
     QVERIFY(!bank_->isVisible());
@@ -470,14 +539,14 @@ void TestColorBank::everyWayOfClosingSavesTheSame()
     // The next start finds the bank as it was left.
     openBank();
     QCOMPARE(bank_->frameGeometry().topLeft(), QPoint(40, 50));
-    QCOMPARE(bank_->SText[19]->color(), 0x00ABCDEF);
-    QCOMPARE(bank_->Label[19]->text(), QStringLiteral("EFCDAB"));
-    QCOMPARE(bank_->Edit[19]->text(), QStringLiteral("last row"));
+    QCOMPARE(swatch(19)->color(), 0x00ABCDEF);
+    QCOMPARE(htmlCode(19)->text(), QStringLiteral("EFCDAB"));
+    QCOMPARE(note(19)->text(), QStringLiteral("last row"));
 }
 
 void TestColorBank::notesComeBackAsTheFileKeepsThem_data()
 {
-    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("nextStart");
     QTest::newRow("plain") << "pit lane"
                            << "pit lane";
@@ -494,13 +563,13 @@ void TestColorBank::notesComeBackAsTheFileKeepsThem_data()
 
 void TestColorBank::notesComeBackAsTheFileKeepsThem()
 {
-    QFETCH(QString, note);
+    QFETCH(QString, typed);
     QFETCH(QString, nextStart);
     openBank();
-    bank_->Edit[8]->setText(note);
-    bank_->ButClose->click();
+    note(8)->setText(typed);
+    closeButton()->click();
     openBank();
-    QCOMPARE(bank_->Edit[8]->text(), nextStart);
+    QCOMPARE(note(8)->text(), nextStart);
 }
 
 void TestColorBank::editedSettingsReadIndependently()
@@ -509,13 +578,13 @@ void TestColorBank::editedSettingsReadIndependently()
     // a colour that does not convert.
     writeIni("[FORM2]\n1h=00FF00\n2=$000000FF\n3=0x00FF00\n4=green\n5H=ABCDEF\n6N=\"  x \"\n");
     openBank();
-    QCOMPARE(bank_->SText[1]->color(), clBtnFace);
-    QCOMPARE(bank_->Label[1]->text(), QStringLiteral("00FF00"));
-    QCOMPARE(bank_->SText[2]->color(), pureRed);
-    QCOMPARE(bank_->SText[3]->color(), 0x0000FF00);
-    QCOMPARE(bank_->SText[4]->color(), clBtnFace);
-    QCOMPARE(bank_->Label[5]->text(), QStringLiteral("ABCDEF"));
-    QCOMPARE(bank_->Edit[6]->text(), QStringLiteral("  x "));
+    QCOMPARE(swatch(1)->color(), clBtnFace);
+    QCOMPARE(htmlCode(1)->text(), QStringLiteral("00FF00"));
+    QCOMPARE(swatch(2)->color(), pureRed);
+    QCOMPARE(swatch(3)->color(), 0x0000FF00);
+    QCOMPARE(swatch(4)->color(), clBtnFace);
+    QCOMPARE(htmlCode(5)->text(), QStringLiteral("ABCDEF"));
+    QCOMPARE(note(6)->text(), QStringLiteral("  x "));
     QCOMPARE(bank_->frameGeometry(), QRect(30, 30, 546, 578));
 }
 
@@ -526,9 +595,8 @@ void TestColorBank::htmlCodeShowsAsTyped()
     const QString typed = QStringLiteral("<b>x</b>");
     writeIni("[form2]\n7h=<b>x</b>\n");
     openBank();
-    QCOMPARE(bank_->Label[7]->text(), typed);
-    QVERIFY(bank_->Label[7]->sizeHint().width()
-            >= bank_->Label[7]->fontMetrics().horizontalAdvance(typed));
+    QCOMPARE(htmlCode(7)->text(), typed);
+    QVERIFY(htmlCode(7)->sizeHint().width() >= htmlCode(7)->fontMetrics().horizontalAdvance(typed));
 }
 
 void TestColorBank::failedWriteShowsOneErrorAndCloses()
@@ -537,7 +605,7 @@ void TestColorBank::failedWriteShowsOneErrorAndCloses()
     host_ = std::make_unique<ScriptedHost>(missing);
     bank_ = std::make_unique<TForm2>(*host_, sampler_.get());
     bank_->show();
-    bank_->ButClose->click();
+    closeButton()->click();
     QVERIFY(!bank_->isVisible());
     QCOMPARE(host_->errors, QStringList { "Unable to write to " + missing });
     QCOMPARE(host_->errorParents.value(0), bank_.get());
@@ -548,15 +616,15 @@ void TestColorBank::f1AsksForTopic2BeforeTheFocusedControl()
 {
     openBank();
     bank_->activateWindow();
-    bank_->Edit[4]->setFocus();
-    QTest::keyClicks(bank_->Edit[4], "ab");
-    QTest::keyClick(bank_->Edit[4], Qt::Key_F1);
+    note(4)->setFocus();
+    QTest::keyClicks(note(4), "ab");
+    QTest::keyClick(note(4), Qt::Key_F1);
     QCOMPARE(host_->help.size(), 1);
     QCOMPARE(host_->help[0].first, bank_.get());
     QCOMPARE(host_->help[0].second, 2);
-    QCOMPARE(bank_->Edit[4]->text(), QStringLiteral("ab"));
+    QCOMPARE(note(4)->text(), QStringLiteral("ab"));
     // From the button too.
-    QTest::keyClick(bank_->ButClose, Qt::Key_F1);
+    QTest::keyClick(closeButton(), Qt::Key_F1);
     QCOMPARE(host_->help.size(), 2);
     QVERIFY(bank_->isVisible());
 }
@@ -564,8 +632,8 @@ void TestColorBank::f1AsksForTopic2BeforeTheFocusedControl()
 void TestColorBank::enterInANoteDoesNotClose()
 {
     openBank();
-    QTest::keyClick(bank_->Edit[1], Qt::Key_Return);
-    QTest::keyClick(bank_->Edit[1], Qt::Key_Enter);
+    QTest::keyClick(note(1), Qt::Key_Return);
+    QTest::keyClick(note(1), Qt::Key_Enter);
     QVERIFY(bank_->isVisible());
     QCOMPARE(iniBytes(), QByteArray("<missing>"));
 }

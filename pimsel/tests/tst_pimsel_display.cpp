@@ -141,15 +141,6 @@ public:
         }
         return texts;
     }
-    // The window's outer top-left corner as the settings keep it.
-    QPoint clientPosition()
-    {
-        const QString out = QString::fromLatin1(run("xwininfo", {"-id", window_}));
-        return {QRegularExpression("Absolute upper-left X:\\s+(-?\\d+)")
-                    .match(out).captured(1).toInt(),
-                QRegularExpression("Absolute upper-left Y:\\s+(-?\\d+)")
-                    .match(out).captured(1).toInt()};
-    }
     bool closeWithEsc()
     {
         key("Escape");
@@ -292,7 +283,7 @@ void TestPimselDisplay::samplesAndCopiesOnTwoMonitors()
         checkPicture(clipboardImage(), {530, 420}, 3);
         xdo({"windowmove", pimsel.window(), "300", "200"});
         QThread::msleep(300);
-        const QPoint before = pimsel.clientPosition();
+        const QPoint before = clientOrigin(pimsel.window());
         QVERIFY(pimsel.closeWithEsc());
         const QString ini = QString::fromLatin1(run("cat", {program_ + "/pimsel.ini"}));
         QVERIFY2(ini.contains("RBut8x=1") && ini.contains("RBut4x=0"), qPrintable(ini));
@@ -301,12 +292,12 @@ void TestPimselDisplay::samplesAndCopiesOnTwoMonitors()
         Pimsel again(program_, {}, false);
         QVERIFY(again.started());
         QThread::msleep(300);
-        QCOMPARE(again.clientPosition(), before);
+        QCOMPARE(clientOrigin(again.window()), before);
         QVERIFY(again.sampleAt({200, 300}));
         again.key("F9");
         checkPicture(clipboardImage(), {200, 300}, 3);
         // Esc ends the program also while its help window is open.
-        const QPoint help = again.clientPosition() + QPoint(85, 90);
+        const QPoint help = clientOrigin(again.window()) + QPoint(85, 90);
         xdo({"mousemove", QString::number(help.x()), QString::number(help.y())});
         xdo({"click", "1"});
         QString helpWindow;

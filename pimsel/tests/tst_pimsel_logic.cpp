@@ -1,19 +1,27 @@
-// Plain logic of the sampler: capture square and magnification, key table,
-// error text, settings location and the help file.
+// Plain logic of the sampler: capture square and magnification, the sample
+// and its readouts, the sampling states, key table, error text, settings
+// location, saved window geometry and the help file.
 #include "HelpFile.h"
 #include "KeyTable.h"
 #include "Magnifier.h"
 #include "ProgramFiles.h"
-#include "ReadOnlyFolder.h"
+#include "Sample.h"
+#include "SamplingState.h"
+#include "WindowGeometry.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <climits>
 
 using namespace pimsel;
 
 Q_DECLARE_METATYPE(pimsel::KeyCommand)
+Q_DECLARE_METATYPE(pimsel::SamplingState::State)
+Q_DECLARE_METATYPE(pimsel::SamplingState::Event)
 
 namespace {
 
@@ -27,6 +35,29 @@ QImage codedCapture(int side)
     return image;
 }
 
+// A desktop scheme whose every entry is one dark grey; raw samples never
+// refer to it except for the all-bits value of a failed read.
+class GreyScheme final : public ColorScheme {
+public:
+    kit::ColorValue entry(int) const override { return kit::makeColor(64, 64, 64); }
+};
+
+using State = SamplingState::State;
+using Event = SamplingState::Event;
+
+// The events that lead from start-up to each state.
+QList<Event> wayTo(State state)
+{
+    switch (state) {
+    case State::Starting: return {};
+    case State::Running: return { Event::StartUpDone };
+    case State::Paused: return { Event::StartUpDone, Event::TogglePause };
+    case State::Minimised: return { Event::StartUpDone, Event::Minimise };
+    case State::RolledUp: return { Event::StartUpDone, Event::RollUp };
+    }
+    return {};
+}
+
 } // namespace
 
 class TestPimselLogic : public QObject {
@@ -35,12 +66,22 @@ private slots:
     void magnifiesEachZoom_data();
     void magnifiesEachZoom();
     void rejectsCaptureOfWrongSize();
+    void sampleReadouts_data();
+    void sampleReadouts();
+    void samplingStateFlags_data();
+    void samplingStateFlags();
+    void samplingTransitions_data();
+    void samplingTransitions();
     void keyTable_data();
     void keyTable();
     void errorTextFullStop_data();
     void errorTextFullStop();
     void settingsBesideWritableProgram();
     void settingsInUserFolderOtherwise();
+    void windowPosition_data();
+    void windowPosition();
+    void windowSize_data();
+    void windowSize();
     void helpFileTopics();
     void shippedHelpFileHasBankTopic();
 };
@@ -81,6 +122,146 @@ void TestPimselLogic::rejectsCaptureOfWrongSize()
     QVERIFY(magnify(QImage(), 6).isNull());
     QImage small(10, 10, QImage::Format_RGB32);
     QVERIFY(!magnifyInto(codedCapture(12), 6, small));
+}
+
+void TestPimselLogic::sampleReadouts_data()
+{
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<int>("halfSize");
+    QTest::addColumn<int>("captureSide"); // 0: the screen could not be read
+    QTest::addColumn<QRgb>("underPointer");
+    QTest::addColumn<QRect>("square");
+    QTest::addColumn<int>("pixel");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("4x, silver under the pointer")
+        << QPoint(100, 100) << 6 << 12 << qRgb(192, 192, 192) << QRect(94, 94, 12, 12) << 0x00C0C0C0
+        << QStringList { "C0C0C0", "Silver", "192,192,192", "$00C0C0C0", "100, 100" };
+    QTest::newRow("1x, a colour without a name")
+        << QPoint(10, 20) << 24 << 48 << qRgb(255, 128, 0) << QRect(-14, -4, 48, 48) << 0x000080FF
+        << QStringList { "FF8000", "", "255,128,0", "$000080FF", "10, 20" };
+    QTest::newRow("2x, black") << QPoint(5, 5) << 12 << 24 << qRgb(0, 0, 0) << QRect(-7, -7, 24, 24)
+                               << 0
+                               << QStringList { "000000", "Black", "0,0,0", "$00000000", "5, 5" };
+    QTest::newRow("8x, left of the primary monitor")
+        << QPoint(-1280, 300) << 3 << 6 << qRgb(0, 0, 255) << QRect(-1283, 297, 6, 6) << 0x00FF0000
+        << QStringList { "0000FF", "Blue", "0,0,255", "$00FF0000", "-1280, 300" };
+    QTest::newRow("screen not readable: all bits set")
+        << QPoint(50, 50) << 6 << 0 << qRgb(0, 0, 0) << QRect(44, 44, 12, 12) << -1
+        << QStringList { "000000", "Black", "0,0,0", "$FFFFFFFF", "50, 50" };
+    QTest::newRow("capture of the wrong size: as not readable")
+        << QPoint(50, 50) << 6 << 11 << qRgb(255, 0, 0) << QRect(44, 44, 12, 12) << -1
+        << QStringList { "000000", "Black", "0,0,0", "$FFFFFFFF", "50, 50" };
+}
+
+void TestPimselLogic::sampleReadouts()
+{
+    QFETCH(QPoint, pos);
+    QFETCH(int, halfSize);
+    QFETCH(int, captureSide);
+    QFETCH(QRgb, underPointer);
+    QFETCH(QRect, square);
+    QFETCH(int, pixel);
+    QFETCH(QStringList, texts);
+    QImage screen;
+    if (captureSide > 0) {
+        screen = QImage(captureSide, captureSide, QImage::Format_RGB32);
+        screen.fill(qRgb(1, 2, 3));
+        screen.setPixel(halfSize, halfSize, underPointer);
+    }
+    const Sample sample = takeSample(pos, halfSize, screen, GreyScheme());
+    QCOMPARE(sample.sourceRect, square);
+    QCOMPARE(sample.pixel, pixel);
+    QCOMPARE(QStringList({ sample.htmlCode, sample.colorName, sample.decimal, sample.tColor,
+                 sample.position }),
+        texts);
+    QCOMPARE(sample.magnified.size(), QSize(ViewSide, ViewSide));
+    if (pixel == -1) {
+        QCOMPARE(sample.magnified.pixel(24, 24), qRgb(0, 0, 0));
+        QCOMPARE(sample.magnified.pixel(0, 0), qRgb(0, 0, 0));
+        return;
+    }
+    // The pointer's pixel fills the block from view pixel (24, 24).
+    const int block = ViewSide / (2 * halfSize);
+    QCOMPARE(sample.magnified.pixel(24, 24), underPointer);
+    QCOMPARE(sample.magnified.pixel(24 + block - 1, 24 + block - 1), underPointer);
+    QCOMPARE(sample.magnified.pixel(24 + block, 24), qRgb(1, 2, 3));
+    QCOMPARE(sample.magnified.pixel(23, 24), qRgb(1, 2, 3));
+}
+
+void TestPimselLogic::samplingStateFlags_data()
+{
+    QTest::addColumn<State>("state");
+    QTest::addColumn<bool>("frozen");
+    QTest::addColumn<bool>("wanted");
+    QTest::newRow("starting") << State::Starting << true << false;
+    QTest::newRow("running") << State::Running << false << true;
+    QTest::newRow("paused") << State::Paused << true << false;
+    QTest::newRow("minimised") << State::Minimised << true << true;
+    QTest::newRow("rolled up") << State::RolledUp << true << true;
+}
+
+void TestPimselLogic::samplingStateFlags()
+{
+    QFETCH(State, state);
+    QFETCH(bool, frozen);
+    QFETCH(bool, wanted);
+    SamplingState sampling;
+    auto *timer = sampling.findChild<QTimer *>(QStringLiteral("Timer1"));
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), 50);
+    for (Event event : wayTo(state))
+        sampling.handle(event);
+    QCOMPARE(sampling.state(), state);
+    QCOMPARE(sampling.frozen(), frozen);
+    QCOMPARE(sampling.samplingWanted(), wanted);
+    QCOMPARE(timer->isActive(), !frozen);
+}
+
+void TestPimselLogic::samplingTransitions_data()
+{
+    QTest::addColumn<State>("from");
+    QTest::addColumn<Event>("event");
+    QTest::addColumn<State>("to");
+    // clang-format off
+    QTest::newRow("end of start-up: running") << State::Starting << Event::StartUpDone << State::Running;
+    QTest::newRow("starting ignores Ctrl") << State::Starting << Event::TogglePause << State::Starting;
+    QTest::newRow("starting ignores a restore") << State::Starting << Event::Restore << State::Starting;
+    QTest::newRow("start-up done again: no change") << State::Running << Event::StartUpDone << State::Running;
+    QTest::newRow("Ctrl while running pauses") << State::Running << Event::TogglePause << State::Paused;
+    QTest::newRow("Ctrl while paused resumes") << State::Paused << Event::TogglePause << State::Running;
+    QTest::newRow("Ctrl while minimised resumes") << State::Minimised << Event::TogglePause << State::Running;
+    QTest::newRow("Ctrl while rolled up resumes") << State::RolledUp << Event::TogglePause << State::Running;
+    QTest::newRow("minimise while running suspends") << State::Running << Event::Minimise << State::Minimised;
+    QTest::newRow("roll-up while running suspends") << State::Running << Event::RollUp << State::RolledUp;
+    QTest::newRow("minimise while paused: still paused") << State::Paused << Event::Minimise << State::Paused;
+    QTest::newRow("roll-up while paused: still paused") << State::Paused << Event::RollUp << State::Paused;
+    QTest::newRow("minimise while rolled up") << State::RolledUp << Event::Minimise << State::Minimised;
+    QTest::newRow("restore resumes") << State::Minimised << Event::Restore << State::Running;
+    QTest::newRow("roll-down resumes") << State::RolledUp << Event::RollDown << State::Running;
+    QTest::newRow("restore while rolled up resumes") << State::RolledUp << Event::Restore << State::Running;
+    QTest::newRow("restore while paused: still paused") << State::Paused << Event::Restore << State::Paused;
+    QTest::newRow("roll-down while paused: still paused") << State::Paused << Event::RollDown << State::Paused;
+    QTest::newRow("restore while running: no change") << State::Running << Event::Restore << State::Running;
+    QTest::newRow("each roll-down step while running") << State::Running << Event::RollDown << State::Running;
+    // clang-format on
+}
+
+void TestPimselLogic::samplingTransitions()
+{
+    QFETCH(State, from);
+    QFETCH(Event, event);
+    QFETCH(State, to);
+    QCOMPARE(SamplingState::next(from, event), to);
+
+    SamplingState sampling;
+    for (Event e : wayTo(from))
+        sampling.handle(e);
+    QCOMPARE(sampling.state(), from);
+    sampling.handle(event);
+    QCOMPARE(sampling.state(), to);
+    // The timer runs exactly while sampling is on.
+    auto *timer = sampling.findChild<QTimer *>(QStringLiteral("Timer1"));
+    QCOMPARE(timer->isActive(), to == State::Running);
 }
 
 void TestPimselLogic::keyTable_data()
@@ -155,13 +336,74 @@ void TestPimselLogic::settingsInUserFolderOtherwise()
              config.path() + "/cfg/pimsel/pimsel.ini");
     QVERIFY(QFileInfo(config.path() + "/cfg/pimsel").isDir());
 
+    // A read-only program folder: the settings go beside the program exactly
+    // when a file can be made there after all (root may write into it).
     QTemporaryDir program;
-    if (!kit::makeFolderReadOnly(program.path()))
-        QSKIP("this process can write into a read-only folder (root, or Windows)");
+    QVERIFY(QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner));
     const QString path = settingsFilePath(program.path(), config.path());
+    const bool writable = QFile(program.path() + "/probe").open(QIODevice::WriteOnly);
     QFile::setPermissions(program.path(),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(path, config.path() + "/pimsel/pimsel.ini");
+    QCOMPARE(
+        path, writable ? program.path() + "/pimsel.ini" : config.path() + "/pimsel/pimsel.ini");
+    // A folder that cannot be written, for every user: given as such.
+    QCOMPARE(settingsFilePath(program.path(), config.path(), false),
+        config.path() + "/pimsel/pimsel.ini");
+}
+
+void TestPimselLogic::windowPosition_data()
+{
+    QTest::addColumn<QPoint>("saved");
+    QTest::addColumn<QPoint>("placed");
+    QTest::newRow("on a screen: kept") << QPoint(100, 50) << QPoint(100, 50);
+    QTest::newRow("far outside the screens: kept") << QPoint(5000, -2000) << QPoint(5000, -2000);
+    QTest::newRow("at the reach: kept") << QPoint(32767, -32767) << QPoint(32767, -32767);
+    QTest::newRow("one beyond the reach") << QPoint(32768, -32768) << QPoint(32767, -32767);
+    QTest::newRow("edges of int") << QPoint(INT_MAX, INT_MIN) << QPoint(32767, -32767);
+    QTest::newRow("edges of int, swapped") << QPoint(INT_MIN, INT_MAX) << QPoint(-32767, 32767);
+}
+
+void TestPimselLogic::windowPosition()
+{
+    QFETCH(QPoint, saved);
+    QFETCH(QPoint, placed);
+    QCOMPARE(placeableWindowPosition(saved), placed);
+}
+
+void TestPimselLogic::windowSize_data()
+{
+    QTest::addColumn<QSize>("saved");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("shown");
+    const QSize bank(420, 578);
+    const QSize desktop(1280, 1024);
+    QTest::newRow("fits: kept") << QSize(546, 578) << bank << desktop << QSize(546, 578);
+    QTest::newRow("the whole desktop: kept") << desktop << bank << desktop << desktop;
+    QTest::newRow("below the minimum: raised") << QSize(300, 200) << bank << desktop << bank;
+    QTest::newRow("negative and edge of int: the minimum")
+        << QSize(-5, INT_MIN) << bank << desktop << bank;
+    QTest::newRow("100000: the screens' size")
+        << QSize(100000, 100000) << bank << desktop << desktop;
+    QTest::newRow("edge of int: the screens' size")
+        << QSize(INT_MAX, INT_MAX) << bank << desktop << desktop;
+    QTest::newRow("one pixel more than the screens")
+        << QSize(1281, 1025) << bank << desktop << desktop;
+    QTest::newRow("screen lower than the minimum: the minimum wins")
+        << QSize(1000, 1000) << bank << QSize(800, 480) << QSize(800, 578);
+    QTest::newRow("screens beyond the reach: the reach")
+        << QSize(INT_MAX, 900) << bank << QSize(40000, 1024) << QSize(32767, 900);
+    QTest::newRow("no screen: the reach")
+        << QSize(100000, 700) << bank << QSize() << QSize(32767, 700);
+}
+
+void TestPimselLogic::windowSize()
+{
+    QFETCH(QSize, saved);
+    QFETCH(QSize, minimum);
+    QFETCH(QSize, available);
+    QFETCH(QSize, shown);
+    QCOMPARE(showableWindowSize(saved, minimum, available), shown);
 }
 
 void TestPimselLogic::helpFileTopics()

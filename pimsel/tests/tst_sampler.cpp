@@ -1,12 +1,13 @@
 // The sampler window on a scripted screen: start-up, sampling arithmetic,
 // keys, rolling, settings and help.
+#include "Controls.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedSamplerPlatform.h"
+#include "TestFiles.h"
 #include "Unit1.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -35,19 +36,6 @@ QImage codedScreen(int width, int height)
     return image;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 struct Fixture {
     QTemporaryDir program;
     QTemporaryDir config;
@@ -60,7 +48,7 @@ struct Fixture {
     void start(const QByteArray &ini = {})
     {
         if (!ini.isNull())
-            writeFile(iniPath(), ini);
+            QVERIFY(kit::writeTestFile(iniPath(), ini));
         form = std::make_unique<TForm1>(
             TForm1::Environment{platform, dialogs, program.path(), config.path()});
         form->activateWindow();
@@ -81,16 +69,22 @@ struct Fixture {
         platform.pointer = pos;
         form->Timer1Timer();
     }
+    template <typename T> [[nodiscard]] T *control(const QString &name) const
+    {
+        return pimsel::control<T>(form.get(), name);
+    }
+    [[nodiscard]] QLabel *label(const QString &name) const { return control<QLabel>(name); }
+    [[nodiscard]] QTimer *timer() const { return control<QTimer>("Timer1"); }
     [[nodiscard]] QStringList readouts() const
     {
-        return {form->LabelHexFarve->text(), form->LabelColorName->text(),
-                form->LabelDecimal->text(), form->LabelTColor->text(),
-                form->LabelPosition->text()};
+        return { label("LabelHexFarve")->text(), label("LabelColorName")->text(),
+            label("LabelDecimal")->text(), label("LabelTColor")->text(),
+            label("LabelPosition")->text() };
     }
     [[nodiscard]] QRadioButton *selectedZoom() const
     {
-        for (QRadioButton *b : {form->RBut1x, form->RBut2x, form->RBut4x, form->RBut8x})
-            if (b->isChecked())
+        for (const char *name : { "RBut1x", "RBut2x", "RBut4x", "RBut8x" })
+            if (auto *b = control<QRadioButton>(name); b->isChecked())
                 return b;
         return nullptr;
     }
@@ -116,6 +110,8 @@ private slots:
     void zoomFromSettingsAndKeys_data();
     void zoomFromSettingsAndKeys();
     void savedPositionFarOutsideIsKept();
+    void savedPositionBeyondReachIsBounded_data();
+    void savedPositionBeyondReachIsBounded();
     void ctrlPausesAndResumes();
     void arrowsMovePointerOnlyWithAlt();
     void functionKeysCopyReadouts();
@@ -141,19 +137,19 @@ void TestSampler::startsWithDefaultsAndPlaceholders()
     QVERIFY(f.form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(!f.form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(selectedName(f.selectedZoom()), "RBut4x");
-    QCOMPARE(f.form->HalfSize, 6);
-    QVERIFY(!f.form->Frozen);
-    QVERIFY(f.form->SamplingWanted);
-    QVERIFY(f.form->Timer1->isActive());
-    QCOMPARE(f.form->Timer1->interval(), 50);
-    QCOMPARE(f.form->LineBreak, "\r\n");
-    QCOMPARE(f.form->HelpFilePath, f.program.path() + "/pimsel.hlp");
-    QCOMPARE(f.form->Settings->path(), f.iniPath());
+    QCOMPARE(f.form->halfSize(), 6);
+    QVERIFY(!f.form->sampling().frozen());
+    QVERIFY(f.form->sampling().samplingWanted());
+    QVERIFY(f.timer()->isActive());
+    QCOMPARE(f.timer()->interval(), 50);
+    QCOMPARE(f.form->lineBreak(), "\r\n");
+    QCOMPARE(f.form->helpFilePath(), f.program.path() + "/pimsel.hlp");
+    QCOMPARE(f.form->settings().path(), f.iniPath());
     // 4x was selected already, so start-up took no sample.
     QCOMPARE(f.platform.grabs, 0);
     QCOMPARE(f.readouts(),
              QStringList({"000000", "clSilver", "000,000,000", "$00000000", "0, 0"}));
-    QCOMPARE(f.form->SavedClientHeight, f.form->height());
+    QCOMPARE(f.form->savedClientHeight(), f.form->height());
 }
 
 void TestSampler::layoutPlacesEveryControl()
@@ -161,25 +157,25 @@ void TestSampler::layoutPlacesEveryControl()
     Fixture f;
     f.start();
     TForm1 &w = *f.form;
-    QCOMPARE(w.StaticTextLodret->geometry(), QRect(27, 23, 1, 4));
-    QCOMPARE(w.StaticTextLodret2->geometry(), QRect(27, 28, 1, 4));
-    QCOMPARE(w.StaticTextVandret->geometry(), QRect(23, 27, 4, 1));
-    QCOMPARE(w.StaticTextVandret2->geometry(), QRect(28, 27, 4, 1));
-    QCOMPARE(w.RBut1x->geometry(), QRect(62, 0, 37, 17));
-    QCOMPARE(w.RBut8x->geometry(), QRect(62, 60, 37, 17));
-    QCOMPARE(w.RBut2x->toolTip(), " 2x zoom ");
-    QCOMPARE(w.LabelPixelFarve->geometry(), QRect(2, 81, 63, 19));
-    QCOMPARE(w.SButHelp->geometry(), QRect(71, 81, 28, 19));
-    QCOMPARE(w.SButHelp->font().pixelSize(), 9);
-    QCOMPARE(w.PanelData->geometry(), QRect(105, 2, 120, 102));
-    QCOMPARE(w.LabelPosition->geometry(), QRect(6, 82, 89, 13));
-    QCOMPARE(w.Label6->geometry(), QRect(97, 82, 17, 13));
-    QCOMPARE(w.Label6->text(), "F5");
-    QCOMPARE(w.LabelTColor->toolTip(), " TColor ");
-    QCOMPARE(w.LabelHexFarve->palette().color(QPalette::Window), QColor(255, 255, 200));
-    QCOMPARE(w.Label1->palette().color(QPalette::Window), QColor(200, 200, 255));
-    QCOMPARE(w.LabelColorName->palette().color(QPalette::Window), QColor(200, 200, 255));
-    QCOMPARE(w.Label2->palette().color(QPalette::Window), QColor(255, 255, 200));
+    QCOMPARE(f.control<QFrame>("StaticTextLodret")->geometry(), QRect(27, 23, 1, 4));
+    QCOMPARE(f.control<QFrame>("StaticTextLodret2")->geometry(), QRect(27, 28, 1, 4));
+    QCOMPARE(f.control<QFrame>("StaticTextVandret")->geometry(), QRect(23, 27, 4, 1));
+    QCOMPARE(f.control<QFrame>("StaticTextVandret2")->geometry(), QRect(28, 27, 4, 1));
+    QCOMPARE(f.control<QRadioButton>("RBut1x")->geometry(), QRect(62, 0, 37, 17));
+    QCOMPARE(f.control<QRadioButton>("RBut8x")->geometry(), QRect(62, 60, 37, 17));
+    QCOMPARE(f.control<QRadioButton>("RBut2x")->toolTip(), " 2x zoom ");
+    QCOMPARE(f.label("LabelPixelFarve")->geometry(), QRect(2, 81, 63, 19));
+    QCOMPARE(f.control<QToolButton>("SButHelp")->geometry(), QRect(71, 81, 28, 19));
+    QCOMPARE(f.control<QToolButton>("SButHelp")->font().pixelSize(), 9);
+    QCOMPARE(f.control<QFrame>("PanelData")->geometry(), QRect(105, 2, 120, 102));
+    QCOMPARE(f.label("LabelPosition")->geometry(), QRect(6, 82, 89, 13));
+    QCOMPARE(f.label("Label6")->geometry(), QRect(97, 82, 17, 13));
+    QCOMPARE(f.label("Label6")->text(), "F5");
+    QCOMPARE(f.label("LabelTColor")->toolTip(), " TColor ");
+    QCOMPARE(f.label("LabelHexFarve")->palette().color(QPalette::Window), QColor(255, 255, 200));
+    QCOMPARE(f.label("Label1")->palette().color(QPalette::Window), QColor(200, 200, 255));
+    QCOMPARE(f.label("LabelColorName")->palette().color(QPalette::Window), QColor(200, 200, 255));
+    QCOMPARE(f.label("Label2")->palette().color(QPalette::Window), QColor(255, 255, 200));
     QCOMPARE(w.font().pixelSize(), 12);
     // Just large enough for the panel, with a small margin.
     QVERIFY(w.width() > 225 && w.width() <= 232);
@@ -191,9 +187,9 @@ void TestSampler::samplesSquareAt4x()
     Fixture f;
     f.start();
     f.sampleAt({100, 100});
-    QCOMPARE(f.form->SourceRect, QRect(94, 94, 12, 12));
+    QCOMPARE(f.form->lastSample().sourceRect, QRect(94, 94, 12, 12));
     // Screen pixel (100, 100) fills client pixels 27-30, view pixels 24-27.
-    const QImage &view = f.form->MagnifiedImage;
+    const QImage &view = f.form->lastSample().magnified;
     for (int y = 24; y <= 27; ++y)
         for (int x = 24; x <= 27; ++x)
             QCOMPARE(view.pixel(x, y), screenColor(100, 100));
@@ -204,8 +200,8 @@ void TestSampler::samplesSquareAt4x()
     // (100, 100) is red 100, green 100, blue 0.
     QCOMPARE(f.readouts(), QStringList({"646400", "", "100,100,0", "$00006464", "100, 100"}));
     QCOMPARE(f.form->pixelColor(), 0x6464);
-    QCOMPARE(f.form->LastSamplePos, QPoint(100, 100));
-    QCOMPARE(f.form->LabelPixelFarve->palette().color(QPalette::Window), QColor(100, 100, 0));
+    QCOMPARE(f.form->lastSamplePos(), QPoint(100, 100));
+    QCOMPARE(f.label("LabelPixelFarve")->palette().color(QPalette::Window), QColor(100, 100, 0));
 }
 
 void TestSampler::zoomButtonsMagnify_data()
@@ -227,16 +223,17 @@ void TestSampler::zoomButtonsMagnify()
     auto *radio = f.form->findChild<QRadioButton *>(button);
     QTest::mouseClick(radio, Qt::LeftButton);
     QVERIFY(radio->isChecked());
-    QCOMPARE(f.form->HalfSize, halfSize);
+    QCOMPARE(f.form->halfSize(), halfSize);
     // The click sampled at once, at the new zoom.
     const int block = 24 / halfSize;
-    QCOMPARE(f.form->SourceRect, QRect(150 - halfSize, 120 - halfSize, 2 * halfSize, 2 * halfSize));
-    const QImage &view = f.form->MagnifiedImage;
+    QCOMPARE(f.form->lastSample().sourceRect,
+        QRect(150 - halfSize, 120 - halfSize, 2 * halfSize, 2 * halfSize));
+    const QImage &view = f.form->lastSample().magnified;
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 48; ++x)
             QCOMPARE(view.pixel(x, y),
                      screenColor(150 - halfSize + x / block, 120 - halfSize + y / block));
-    QCOMPARE(f.form->LabelDecimal->text(), "150,120,0");
+    QCOMPARE(f.label("LabelDecimal")->text(), "150,120,0");
 }
 
 void TestSampler::stillPointerTakesNoSample()
@@ -251,12 +248,13 @@ void TestSampler::stillPointerTakesNoSample()
     f.sampleAt({100, 100});
     QCOMPARE(f.platform.grabs, grabs);
     QCOMPARE(f.readouts(), before);
-    QCOMPARE(f.form->MagnifiedImage.pixel(24, 24), screenColor(100, 100));
+    QCOMPARE(f.form->lastSample().magnified.pixel(24, 24), screenColor(100, 100));
     f.sampleAt({101, 100});
     QCOMPARE(f.platform.grabs, grabs + 1);
-    QCOMPARE(f.form->LabelColorName->text(), "White");
+    QCOMPARE(f.label("LabelColorName")->text(), "White");
     // A tick while frozen does not even read the pointer.
-    f.form->Frozen = true;
+    f.key(Qt::Key_Control);
+    QVERIFY(f.form->sampling().frozen());
     const int reads = f.platform.pointerReads;
     f.sampleAt({5, 5});
     QCOMPARE(f.platform.pointerReads, reads);
@@ -267,7 +265,7 @@ void TestSampler::screenEdgeShowsBlackAndFailedReadIsAllBits()
     Fixture f;
     f.start();
     f.sampleAt({1, 0});
-    const QImage &view = f.form->MagnifiedImage;
+    const QImage &view = f.form->lastSample().magnified;
     QCOMPARE(view.pixel(0, 0), qRgb(0, 0, 0));           // beyond the left and top edge
     QCOMPARE(view.pixel(19, 47), qRgb(0, 0, 0));         // column -1
     QCOMPARE(view.pixel(20, 47), screenColor(0, 5));     // column 0
@@ -312,7 +310,7 @@ void TestSampler::zoomFromSettingsAndKeys()
     Fixture f;
     f.start(zoom);
     QCOMPARE(selectedName(f.selectedZoom()), selected);
-    QCOMPARE(f.form->HalfSize, halfSize);
+    QCOMPARE(f.form->halfSize(), halfSize);
     // Selecting another button than the layout's sampled at (0, 0).
     QCOMPARE(f.platform.grabs > 0, selected != "RBut4x" && selected != "none");
     for (QChar c : keys)
@@ -329,21 +327,52 @@ void TestSampler::savedPositionFarOutsideIsKept()
     QCOMPARE(f.form->pos(), QPoint(5000, -2000));
 }
 
+void TestSampler::savedPositionBeyondReachIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("position");
+    QTest::addColumn<QPoint>("shown");
+    QTest::newRow("top at the edge of int") << QByteArray("top=2147483647") << QPoint(100, 32767);
+    QTest::newRow("top as hexadecimal at the edge of int")
+        << QByteArray("top=$7FFFFFFF") << QPoint(100, 32767);
+    QTest::newRow("left at the negative edge of int")
+        << QByteArray("left=-2147483648") << QPoint(-32767, 50);
+    QTest::newRow("both beyond reach")
+        << QByteArray("left=100000\ntop=-100000") << QPoint(32767, -32767);
+}
+
+void TestSampler::savedPositionBeyondReachIsBounded()
+{
+    QFETCH(QByteArray, position);
+    QFETCH(QPoint, shown);
+    Fixture f;
+    f.start("[position]\n" + position + "\n");
+    QCOMPARE(f.form->pos(), shown);
+    QCOMPARE(f.form->clientHeight(), f.form->height());
+    QCOMPARE(f.form->savedClientHeight(), f.form->height());
+    // What was shown is written back.
+    f.form->close();
+    const kit::IniFile ini(f.iniPath());
+    QCOMPARE(ini.readInteger("position", "left", 0), f.form->frameGeometry().x());
+    QCOMPARE(ini.readInteger("position", "top", 0), f.form->frameGeometry().y());
+    QCOMPARE(f.form->frameGeometry().topLeft(), shown);
+}
+
 void TestSampler::ctrlPausesAndResumes()
 {
     Fixture f;
     f.start();
     f.sampleAt({100, 100});
     f.key(Qt::Key_Control);
-    QVERIFY(f.form->Frozen);
-    QVERIFY(!f.form->SamplingWanted);
-    QVERIFY(!f.form->Timer1->isActive());
+    QVERIFY(f.form->sampling().frozen());
+    QVERIFY(!f.form->sampling().samplingWanted());
+    QVERIFY(!f.timer()->isActive());
     f.sampleAt({120, 100});
-    QCOMPARE(f.form->LabelPosition->text(), "100, 100");
+    QCOMPARE(f.label("LabelPosition")->text(), "100, 100");
     // Resuming takes no sample until the pointer moves.
     f.platform.pointer = {100, 100};
     f.key(Qt::Key_Control);
-    QVERIFY(!f.form->Frozen && f.form->SamplingWanted && f.form->Timer1->isActive());
+    QVERIFY(!f.form->sampling().frozen() && f.form->sampling().samplingWanted()
+        && f.timer()->isActive());
     const int grabs = f.platform.grabs;
     f.form->Timer1Timer();
     QCOMPARE(f.platform.grabs, grabs);
@@ -352,10 +381,10 @@ void TestSampler::ctrlPausesAndResumes()
     QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget()
                                                         : f.form.get(),
                             &repeat);
-    QVERIFY(f.form->Frozen);
+    QVERIFY(f.form->sampling().frozen());
     // Ctrl+F1: the Ctrl press toggles, then F1 copies.
     f.key(Qt::Key_F1, Qt::ControlModifier);
-    QVERIFY(!f.form->Frozen);
+    QVERIFY(!f.form->sampling().frozen());
     QCOMPARE(f.platform.clipboardText, "646400");
 }
 
@@ -364,13 +393,13 @@ void TestSampler::arrowsMovePointerOnlyWithAlt()
     Fixture f;
     f.platform.desktop = QRect(0, 0, 400, 300);
     f.start();
-    f.form->RBut4x->setFocus();
+    f.control<QRadioButton>("RBut4x")->setFocus();
     f.platform.pointer = {200, 150};
     f.key(Qt::Key_Left);
     f.key(Qt::Key_Down);
     QCOMPARE(f.platform.pointer, QPoint(200, 150));
     QCOMPARE(selectedName(f.selectedZoom()), "RBut4x");
-    QCOMPARE(QApplication::focusWidget(), f.form->RBut4x);
+    QCOMPARE(QApplication::focusWidget(), f.control<QRadioButton>("RBut4x"));
     f.key(Qt::Key_Right, Qt::AltModifier);
     QCOMPARE(f.platform.pointer, QPoint(201, 150));
     f.key(Qt::Key_Up, Qt::AltModifier);
@@ -401,7 +430,7 @@ void TestSampler::functionKeysCopyReadouts()
     }
     // An empty name is copied as an empty text, replacing what was there.
     f.sampleAt({11, 20});
-    QCOMPARE(f.form->LabelColorName->text(), "");
+    QCOMPARE(f.label("LabelColorName")->text(), "");
     f.key(Qt::Key_F2);
     QCOMPARE(f.platform.clipboardText, QString(""));
     QVERIFY(f.dialogs.messages().isEmpty());
@@ -423,9 +452,9 @@ void TestSampler::f9CopiesFreshPictureWithoutCrosshairWhilePaused()
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 48; ++x)
             QCOMPARE(copied.pixel(x, y), qRgb(255, 0, 0));
-    QVERIFY(f.form->StaticTextLodret->isVisible());
-    QVERIFY(f.form->StaticTextVandret2->isVisible());
-    QVERIFY(f.form->Frozen); // still paused
+    QVERIFY(f.control<QFrame>("StaticTextLodret")->isVisible());
+    QVERIFY(f.control<QFrame>("StaticTextVandret2")->isVisible());
+    QVERIFY(f.form->sampling().frozen()); // still paused
 }
 
 void TestSampler::clipboardErrorGoesToErrorDisplay()
@@ -440,18 +469,19 @@ void TestSampler::clipboardErrorGoesToErrorDisplay()
     QCOMPARE(messages[0].title, "Pimsel v1.4");
     QCOMPARE(messages[0].text, "Cannot open clipboard.");
     QCOMPARE(messages[0].icon, kit::MessageIcon::Critical);
-    QVERIFY(f.form->StaticTextLodret->isVisible()); // crosshair back after a failed copy
+    QVERIFY(
+        f.control<QFrame>("StaticTextLodret")->isVisible()); // crosshair back after a failed copy
 }
 
 void TestSampler::closeWritesSettingsThatTheNextStartReads()
 {
     Fixture f;
     f.start("[form2]\nleft=7\n");
-    f.form->RBut2x->click();
+    f.control<QRadioButton>("RBut2x")->click();
     f.form->move(321, 234);
     f.key(Qt::Key_Escape);
     QVERIFY(!f.form->isVisible());
-    const QStringList lines = QString::fromLatin1(readFile(f.iniPath()))
+    const QStringList lines = QString::fromLatin1(kit::readTestFile(f.iniPath()))
                                   .split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts);
     QCOMPARE(lines, QStringList({"[form2]", "left=7", "[position]", "left=321", "top=234",
                                  "[zoom]", "RBut1x=0", "RBut2x=1", "RBut4x=0", "RBut8x=0"}));
@@ -459,7 +489,7 @@ void TestSampler::closeWritesSettingsThatTheNextStartReads()
     f.start();
     QCOMPARE(f.form->pos(), QPoint(321, 234));
     QCOMPARE(selectedName(f.selectedZoom()), "RBut2x");
-    QCOMPARE(f.form->HalfSize, 12);
+    QCOMPARE(f.form->halfSize(), 12);
 }
 
 void TestSampler::unwritableSettingsReportFirstFailure()
@@ -533,14 +563,15 @@ void TestSampler::rollHeights()
     QTest::mouseDClick(f.form.get(), Qt::LeftButton, {}, QPoint(80, 100));
     QCOMPARE(f.platform.log, up);
     QCOMPARE(f.form->clientHeight(), 0);
-    QCOMPARE(f.form->SavedClientHeight, height);
-    QVERIFY(f.form->Frozen && f.form->SamplingWanted && !f.form->Timer1->isActive());
+    QCOMPARE(f.form->savedClientHeight(), height);
+    QVERIFY(f.form->sampling().frozen() && f.form->sampling().samplingWanted()
+        && !f.timer()->isActive());
 
     f.platform.log.clear();
     f.form->WMNCLButtonDblClk(2);
     QCOMPARE(f.platform.log, down);
     QCOMPARE(f.form->clientHeight(), height);
-    QVERIFY(!f.form->Frozen && f.form->Timer1->isActive());
+    QVERIFY(!f.form->sampling().frozen() && f.timer()->isActive());
 }
 
 void TestSampler::rollWhilePausedStaysPaused()
@@ -552,13 +583,14 @@ void TestSampler::rollWhilePausedStaysPaused()
     QCOMPARE(f.form->clientHeight(), 0);
     // Ctrl while rolled up turns sampling on though nothing is visible.
     f.key(Qt::Key_Control);
-    QVERIFY(!f.form->Frozen && f.form->Timer1->isActive());
+    QVERIFY(!f.form->sampling().frozen() && f.timer()->isActive());
     f.sampleAt({30, 40});
-    QCOMPARE(f.form->LabelPosition->text(), "30, 40");
+    QCOMPARE(f.label("LabelPosition")->text(), "30, 40");
     f.key(Qt::Key_Control);
     f.form->WMNCLButtonDblClk(2);
     QVERIFY(f.form->clientHeight() > 0);
-    QVERIFY(f.form->Frozen && !f.form->SamplingWanted && !f.form->Timer1->isActive());
+    QVERIFY(f.form->sampling().frozen() && !f.form->sampling().samplingWanted()
+        && !f.timer()->isActive());
 }
 
 void TestSampler::windowManagerShadingRollsToo()
@@ -569,10 +601,10 @@ void TestSampler::windowManagerShadingRollsToo()
     const int height = f.form->height();
     f.platform.shadingChanged(true);
     QCOMPARE(f.form->clientHeight(), 0);
-    QVERIFY(f.form->Frozen && !f.form->Timer1->isActive());
+    QVERIFY(f.form->sampling().frozen() && !f.timer()->isActive());
     f.platform.shadingChanged(false);
     QCOMPARE(f.form->clientHeight(), height);
-    QVERIFY(!f.form->Frozen && f.form->Timer1->isActive());
+    QVERIFY(!f.form->sampling().frozen() && f.timer()->isActive());
 }
 
 void TestSampler::minimiseAndRestore()
@@ -580,21 +612,22 @@ void TestSampler::minimiseAndRestore()
     Fixture f;
     f.start();
     f.form->AppMinimize();
-    QVERIFY(f.form->Frozen && !f.form->Timer1->isActive() && f.form->SamplingWanted);
+    QVERIFY(f.form->sampling().frozen() && !f.timer()->isActive()
+        && f.form->sampling().samplingWanted());
     f.form->AppRestore();
-    QVERIFY(!f.form->Frozen && f.form->Timer1->isActive());
+    QVERIFY(!f.form->sampling().frozen() && f.timer()->isActive());
     // Paused before minimising: restore leaves it paused.
     f.key(Qt::Key_Control);
     f.form->AppMinimize();
     f.form->AppRestore();
-    QVERIFY(f.form->Frozen && !f.form->Timer1->isActive());
+    QVERIFY(f.form->sampling().frozen() && !f.timer()->isActive());
     // Restored while rolled up and not paused: sampling runs again.
     f.key(Qt::Key_Control);
     f.form->WMNCLButtonDblClk(2);
     f.form->AppMinimize();
     f.form->AppRestore();
     QCOMPARE(f.form->clientHeight(), 0);
-    QVERIFY(!f.form->Frozen && f.form->Timer1->isActive());
+    QVERIFY(!f.form->sampling().frozen() && f.timer()->isActive());
 }
 
 void TestSampler::maximiseIsRefused()
@@ -607,14 +640,14 @@ void TestSampler::maximiseIsRefused()
     f.form->setWindowState(Qt::WindowMaximized);
     QTRY_VERIFY(!f.form->isMaximized());
     QTRY_COMPARE(f.form->size(), size);
-    QVERIFY(!f.form->Frozen && f.form->Timer1->isActive());
+    QVERIFY(!f.form->sampling().frozen() && f.timer()->isActive());
 }
 
 void TestSampler::helpButton()
 {
     Fixture f;
     f.start();
-    QTest::mouseClick(f.form->SButHelp, Qt::LeftButton);
+    QTest::mouseClick(f.control<QToolButton>("SButHelp"), Qt::LeftButton);
     auto messages = f.dialogs.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].title, " Help file missing");
@@ -622,8 +655,8 @@ void TestSampler::helpButton()
     QCOMPARE(messages[0].icon, kit::MessageIcon::Exclamation);
     QVERIFY(f.platform.log.isEmpty());
 
-    writeFile(f.program.path() + "/pimsel.hlp", "== 1 Help\ntext\n");
-    QTest::mouseClick(f.form->SButHelp, Qt::LeftButton);
+    QVERIFY(kit::writeTestFile(f.program.path() + "/pimsel.hlp", "== 1 Help\ntext\n"));
+    QTest::mouseClick(f.control<QToolButton>("SButHelp"), Qt::LeftButton);
     QCOMPARE(f.platform.log, QStringList{"help contents " + f.program.path() + "/pimsel.hlp"});
     QCOMPARE(f.dialogs.messages().size(), 1);
 }

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QSlider>
 
-namespace trevane {
+namespace trevane::batch {
 
 void setUpBatchWindow(QDialog *dialog, const QString &caption)
 {
@@ -77,4 +77,4 @@ QLabel *createValueLabel(
     return label;
 }
 
-} // namespace trevane
+} // namespace trevane::batch

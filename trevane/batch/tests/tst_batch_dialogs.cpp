@@ -1,3 +1,4 @@
+#include "ChannelCases.h"
 #include "HslConversion.h"
 #include "MultiHSL.h"
 #include "MultiRGB.h"
@@ -9,7 +10,7 @@
 #include <QSlider>
 #include <QTest>
 
-using namespace trevane;
+using namespace trevane::batch;
 
 namespace {
 
@@ -88,8 +89,8 @@ private slots:
     void hslSamplesFollowADrag();
     void hslEachOpeningStartsFresh();
 
-    void rgbPercent_data();
-    void rgbPercent();
+    void rgbRedSlider_data();
+    void rgbRedSlider();
     void rgbIncrement_data();
     void rgbIncrement();
     void rgbEachSliderItsOwnChannelAndFillerStays();
@@ -298,34 +299,34 @@ void TestBatchDialogs::hslEachOpeningStartsFresh()
         QCOMPARE(sample(&second, i), saved[i]);
 }
 
-void TestBatchDialogs::rgbPercent_data()
+void TestBatchDialogs::rgbRedSlider_data()
 {
     QTest::addColumn<int>("base");
     QTest::addColumn<int>("value");
+    QTest::addColumn<ChannelMode>("mode");
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("label");
-    QTest::newRow("base 101, -50: 50.5 rounds down") << 101 << -50 << 50 << "-50%";
-    QTest::newRow("base 101, +50") << 101 << 50 << 151 << " 50%";
-    QTest::newRow("base 101, -100") << 101 << -100 << 0 << "-100%";
-    QTest::newRow("base 101, +100") << 101 << 100 << 202 << " 100%";
-    QTest::newRow("base 200, +100 limited") << 200 << 100 << 255 << " 100%";
-    QTest::newRow("base 100, +29 exactly 129") << 100 << 29 << 129 << " 29%";
-    QTest::newRow("base 0 stays 0") << 0 << 100 << 0 << " 100%";
+    for (const testing::ChannelCase &c : testing::channelCases)
+        QTest::newRow(c.name) << c.base << c.value << c.mode << c.result
+                              << QString::fromLatin1(c.label);
 }
 
-void TestBatchDialogs::rgbPercent()
+void TestBatchDialogs::rgbRedSlider()
 {
     QFETCH(int, base);
     QFETCH(int, value);
+    QFETCH(ChannelMode, mode);
     QFETCH(int, result);
     QFETCH(QString, label);
     BatchVariables batch = handOver(2);
     batch.BatchColours[0] = kit::makeColor(base, 60, 90);
     MultiRGB dialog(batch);
+    if (mode == ChannelMode::Increment)
+        click(&dialog, "Option2");
     slideTo(slider(&dialog, "RedSlide"), value);
     QCOMPARE(labelText(&dialog, "RedSlideValue"), label);
     QCOMPARE(sample(&dialog, 0), kit::makeColor(result, 60, 90));
-    // Moving past and back gives the same: the percentage applies to the base.
+    // Moving past and back gives the same: the change applies to the base.
     slideTo(slider(&dialog, "RedSlide"), value > 0 ? value - 20 : value + 20);
     slideTo(slider(&dialog, "RedSlide"), value);
     QCOMPARE(sample(&dialog, 0), kit::makeColor(result, 60, 90));

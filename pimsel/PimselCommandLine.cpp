@@ -1,0 +1,15 @@
+#include "PimselCommandLine.h"
+
+namespace pimsel {
+
+kit::CommandLineSyntax commandLineSyntax()
+{
+    kit::CommandLineSyntax syntax;
+    syntax.program = QStringLiteral("pimsel");
+    syntax.version = QStringLiteral("1.4");
+    syntax.description = QStringLiteral(
+        "Screen colour picker: shows the colour under the mouse pointer and copies it.");
+    return syntax;
+}
+
+} // namespace pimsel
