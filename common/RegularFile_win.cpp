@@ -52,8 +52,7 @@ RegularFileRead readRegularFile(const QString &path, qint64 maxBytes)
         return refused(windowsErrorText(error));
     }
     BY_HANDLE_FILE_INFORMATION info {};
-    if (GetFileType(file.get()) != FILE_TYPE_DISK
-        || !GetFileInformationByHandle(file.get(), &info)
+    if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &info)
         || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return refused(QStringLiteral("it is not a regular file"));
     const auto tooLong = [maxBytes] {

@@ -12,9 +12,9 @@ kit::Result<void> NewFile::create(const QString &path)
     bool alreadyExists = false;
     const QString reason = createExclusive(path, alreadyExists);
     if (!reason.isEmpty())
-        return kit::Error { alreadyExists ? kit::ErrorCode::AlreadyExists
-                                          : kit::ErrorCode::CannotWrite,
-            reason };
+        return kit::Error {
+            alreadyExists ? kit::ErrorCode::AlreadyExists : kit::ErrorCode::CannotWrite, reason
+        };
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     return {};
 }
