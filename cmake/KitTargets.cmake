@@ -1,16 +1,20 @@
-# kit_add_test(<name> SOURCES <files...> LIBS <targets...> [XDISPLAY] [WAYLAND] [WAYLAND_BARE])
+# kit_add_test(<name> SOURCES <files...> LIBS <targets...> [XDISPLAY] [WAYLAND] [WAYLAND_BARE]
+#              [WINDOWS_SKIP <reason>])
 #
 # A Qt Test executable registered with CTest. Tests run headless on Qt's
 # offscreen platform (label "headless"); XDISPLAY tests need a real X server
-# and carry the label "xdisplay" so that ./kit test runs them inside its Xvfb.
+# and carry the label "xdisplay" so that ./kit test runs them inside its Xvfb
+# (for the Windows build: Wine's X11 driver on that Xvfb).
 # WAYLAND tests run in the headless sway session of tools/with-sway (label
 # "wayland"); WAYLAND_BARE registers the test once more, as <name>_bare, for
 # the same session without data-control and portal (label "wayland-bare").
 # Their leak reports unwind fully, so that tools/lsan.supp can tell Qt's
 # Wayland plugin from the kit's own code: both allocate inside libwayland.
+# A WINDOWS_SKIP test is built for Windows but not run there: CTest reports
+# it as skipped, and its output gives the reason.
 set(KIT_WAYLAND_TEST_ENVIRONMENT "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
 function(kit_add_test name)
-  cmake_parse_arguments(T "XDISPLAY;WAYLAND;WAYLAND_BARE" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "XDISPLAY;WAYLAND;WAYLAND_BARE" "WINDOWS_SKIP" "SOURCES;LIBS" ${ARGN})
   if(KIT_FUZZ)
     return()
   endif()
@@ -25,7 +29,13 @@ function(kit_add_test name)
       return()
     endif()
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  if(WIN32 AND T_WINDOWS_SKIP)
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_COMMAND} -E echo "${name} skipped on Windows: ${T_WINDOWS_SKIP}")
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped on Windows: ")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   if(T_XDISPLAY)
     set_tests_properties(${name} PROPERTIES LABELS xdisplay)
   elseif(T_WAYLAND)

@@ -55,7 +55,7 @@ private:
     LinkPolicy links_;
     QByteArray target_; // the name that is replaced, links resolved as the policy says
     QByteArray temporary_; // the file being written
-    int fd_ = -1;
+    qintptr handle_ = -1; // a file descriptor, or a Windows handle
     bool failed_ = false;
 };
 

@@ -1,9 +1,5 @@
 #include "FileNames.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
-
 namespace glimmet {
 
 QString fileNameFor(int number)
@@ -18,16 +14,6 @@ NameSearch findFreeName(int start, const std::function<bool(const QString &)> &t
             return {number, number == LastFileNumber ? FirstFileNumber : number + 1};
     }
     return {-1, FirstFileNumber};
-}
-
-bool pathTaken(const QString &path)
-{
-    struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
-        return true;
-    // Free, or unknown (the folder cannot be searched): the exclusive create
-    // decides, and it never replaces anything.
-    return false;
 }
 
 } // namespace glimmet

@@ -22,10 +22,4 @@ struct NameSearch {
 // name that is not taken. After 999 the next search starts again at 0.
 [[nodiscard]] NameSearch findFreeName(int start, const std::function<bool(const QString &)> &taken);
 
-// True when anything at all exists at path: a file of any kind, a folder,
-// a link (also a dangling one). Only "no such entry" counts as free; any
-// other failure to look counts as free too, so that the write that follows
-// reports the real reason instead of a full series.
-[[nodiscard]] bool pathTaken(const QString &path);
-
 } // namespace glimmet

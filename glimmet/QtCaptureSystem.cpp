@@ -1,6 +1,7 @@
 #include "QtCaptureSystem.h"
 
 #include "FileNames.h"
+#include "FileSystem.h"
 
 #ifdef GLIMMET_HAVE_XCB
 #include "X11ClipboardProbe.h"

@@ -1,5 +1,7 @@
 #include "WaylandCaptureSystem.h"
 
+#include "FileSystem.h"
+
 #include "FileNames.h"
 #include "WaylandDataControl.h"
 

@@ -1,5 +1,8 @@
 #include "ProgramRun.h"
 
+#include "ConsoleText.h"
+
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -11,12 +14,14 @@ void checkProgramRun(const QString &program, const QStringList &arguments, int s
     QProcess process;
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
-    process.start(program, arguments);
+    // Absolute with its drive on Windows: the working directory may be on
+    // another one.
+    process.start(QFileInfo(program).absoluteFilePath(), arguments);
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), status);
-    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), out);
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    QCOMPARE(kit::consoleText(process.readAllStandardOutput()), out);
+    const QString errors = kit::consoleText(process.readAllStandardError());
     if (err.isEmpty())
         QCOMPARE(errors, err);
     else

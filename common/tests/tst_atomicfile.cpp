@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 #include "FileSizeLimit.h"
+#include "SymbolicLink.h"
+#include "SystemReasons.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,21 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cerrno>
-#include <cstring>
-
-#include <sys/stat.h>
-
 using namespace kit;
 
 Q_DECLARE_METATYPE(kit::LinkPolicy)
 
 namespace {
-
-QString reasonFor(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 QByteArray contentsOf(const QString &path)
 {
@@ -67,21 +59,21 @@ void TestAtomicFile::hostilePlaces_data()
     QTest::newRow("dangling link, followed: the target is made")
         << "dangling link" << follow << 0 << true << QString() << "link" << written << written;
     QTest::newRow("folder at the name")
-        << "folder" << replace << 0 << false << reasonFor(EISDIR) << "folder" << missing << missing;
+        << "folder" << replace << 0 << false << folderInTheWayReason() << "folder" << missing << missing;
     QTest::newRow("folder at the name, written in pieces")
-        << "folder" << follow << 0 << true << reasonFor(EISDIR) << "folder" << missing << missing;
+        << "folder" << follow << 0 << true << folderInTheWayReason() << "folder" << missing << missing;
     QTest::newRow("missing folder") << "missing folder" << replace << 0 << false
-                                    << reasonFor(ENOENT) << "none" << missing << missing;
+                                    << missingFolderReason() << "none" << missing << missing;
     // The first write() is short (100 of 1000 bytes); the reason is the
     // system's answer to the rest.
     QTest::newRow("short write at the file size limit keeps the old file")
-        << "file" << follow << 100 << false << reasonFor(EFBIG) << "file" << QByteArray("old")
+        << "file" << follow << 100 << false << fileTooLargeReason() << "file" << QByteArray("old")
         << missing;
     QTest::newRow("short write at the file size limit, written in pieces")
-        << "file" << replace << 700 << true << reasonFor(EFBIG) << "file" << QByteArray("old")
+        << "file" << replace << 700 << true << fileTooLargeReason() << "file" << QByteArray("old")
         << missing;
     QTest::newRow("short write through a followed link keeps the target")
-        << "link" << follow << 100 << false << reasonFor(EFBIG) << "link" << QByteArray("old")
+        << "link" << follow << 100 << false << fileTooLargeReason() << "link" << QByteArray("old")
         << QByteArray("old");
 }
 
@@ -96,6 +88,10 @@ void TestAtomicFile::hostilePlaces()
     QFETCH(QByteArray, atName);
     QFETCH(QByteArray, atTarget);
 
+    if (place.contains("link") && symbolicLinksUnavailable())
+        QSKIP(symbolicLinksUnavailable());
+    if (sizeLimit > 0 && FileSizeLimit::unavailableReason())
+        QSKIP(FileSizeLimit::unavailableReason());
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir("elsewhere"));
@@ -111,7 +107,7 @@ void TestAtomicFile::hostilePlaces()
     if (place == "link")
         QVERIFY(put(target, "old"));
     if (place == "link" || place == "dangling link")
-        QVERIFY(QFile::link("elsewhere/target", name));
+        QVERIFY(makeSymbolicLink("elsewhere/target", name));
     if (place == "folder")
         QVERIFY(QDir(dir.path()).mkdir("TVNEtmp1.bmp"));
 
@@ -120,7 +116,7 @@ void TestAtomicFile::hostilePlaces()
     {
         std::optional<FileSizeLimit> limit;
         if (sizeLimit > 0)
-            limit.emplace(rlim_t(sizeLimit));
+            limit.emplace(sizeLimit);
         if (inPieces) {
             AtomicFile file(name, links);
             if (!file.open(QIODevice::WriteOnly))
@@ -161,11 +157,14 @@ void TestAtomicFile::keepsPermissions()
     QTemporaryDir dir;
     const QString path = dir.filePath("kept.pal");
     QVERIFY(writeFileAtomically(path, "one"));
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    // rw-r-----
+    const QFileDevice::Permissions kept
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, kept));
+    if ((QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser)) != kept)
+        QSKIP("this system keeps no owner, group and other permissions for a file");
     QVERIFY(writeFileAtomically(path, "two"));
-    struct stat info { };
-    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
-    QCOMPARE(info.st_mode & 07777, mode_t(0640));
+    QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), kept);
     QCOMPARE(contentsOf(path), QByteArray("two"));
 }
 

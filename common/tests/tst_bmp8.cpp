@@ -1,5 +1,8 @@
 #include "Bmp8.h"
 #include "FileSizeLimit.h"
+#include "MemoryHeadroom.h"
+#include "SymbolicLink.h"
+#include "SystemReasons.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +17,6 @@
 #include <cstring>
 #include <new>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace kit;
 
@@ -604,58 +604,13 @@ constexpr bool addressSpaceCanBeLimited = true;
 constexpr bool addressSpaceCanBeLimited = true;
 #endif
 
-// Reads the file in a child process whose address space may grow by no more
-// than `headroom` bytes, so that a reader that loads more than the picture
-// needs fails there (std::bad_alloc ends the child) instead of taking the
-// machine's memory. AddressSanitizer reserves its shadow memory up front, so
-// in a sanitizer build the child runs without the limit.
-QString outcomeWithin(const QString &path, rlim_t headroom)
+// Reads the file where its memory may grow by no more than `headroom`
+// bytes, so that a reader that loads more than the picture needs fails there
+// instead of taking the machine's memory.
+QString outcomeWithin(const QString &path, qint64 headroom)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return QStringLiteral("pipe failed");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // The test library's crash handler is not for the child: an abort
-        // there ends it at once.
-        for (int signal = 1; signal < NSIG; ++signal)
-            std::signal(signal, SIG_DFL);
-        ::close(channel[0]);
-        if (addressSpaceCanBeLimited) {
-            QFile statm(QStringLiteral("/proc/self/statm"));
-            statm.open(QIODevice::ReadOnly);
-            const rlim_t used = statm.readAll().split(' ').value(0).toULongLong()
-                * rlim_t(::sysconf(_SC_PAGESIZE));
-            const rlimit limit { used + headroom, used + headroom };
-            ::setrlimit(RLIMIT_AS, &limit);
-        }
-        QByteArray text;
-        try {
-            text = outcome(readBmp8File(path)).toUtf8();
-        } catch (const std::bad_alloc &) {
-            text = "reader ran out of memory";
-        } catch (...) {
-            text = "reader threw";
-        }
-        const bool sent = ::write(channel[1], text.constData(), size_t(text.size())) == text.size();
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(channel[1]);
-    QByteArray text;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        text.append(buffer, n);
-    }
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status))
-        return QStringLiteral("reader ended by signal %1").arg(WTERMSIG(status));
-    return QString::fromUtf8(text);
+    return runWithMemoryHeadroom(headroom, addressSpaceCanBeLimited,
+        [&path] { return outcome(readBmp8File(path)).toUtf8(); });
 }
 
 } // namespace
@@ -728,7 +683,7 @@ void TestBmp8::hostileFiles()
     file.close();
 
     // Room for the picture and a little more; far less than the gap.
-    QCOMPARE(outcomeWithin(path, rlim_t(256) << 20), outcome);
+    QCOMPARE(outcomeWithin(path, qint64(256) << 20), outcome);
 }
 
 void TestBmp8::writeToHostilePlace_data()
@@ -739,7 +694,7 @@ void TestBmp8::writeToHostilePlace_data()
     QTest::newRow("planted link replaced, its target kept") << "link" << 0 << QString();
     QTest::newRow("short write names the system's reason")
         << "file" << 2000
-        << "The file cannot be written: " + QString::fromLocal8Bit(std::strerror(EFBIG)) + ".";
+        << "The file cannot be written: " + fileTooLargeReason() + ".";
 }
 
 void TestBmp8::writeToHostilePlace()
@@ -747,6 +702,10 @@ void TestBmp8::writeToHostilePlace()
     QFETCH(QString, place);
     QFETCH(int, sizeLimit);
     QFETCH(QString, message);
+    if (place == "link" && symbolicLinksUnavailable())
+        QSKIP(symbolicLinksUnavailable());
+    if (sizeLimit > 0 && FileSizeLimit::unavailableReason())
+        QSKIP(FileSizeLimit::unavailableReason());
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("TVNEtmp1.bmp"));
     const QString target = dir.filePath(QStringLiteral("mine.bmp"));
@@ -755,7 +714,7 @@ void TestBmp8::writeToHostilePlace()
     QCOMPARE(old.write("old"), 3);
     old.close();
     if (place == "link")
-        QVERIFY(QFile::link(QStringLiteral("mine.bmp"), path));
+        QVERIFY(makeSymbolicLink(QStringLiteral("mine.bmp"), path));
 
     QImage image(64, 64, QImage::Format_Indexed8);
     image.setColorTable({ qRgb(1, 2, 3) });
@@ -764,7 +723,7 @@ void TestBmp8::writeToHostilePlace()
     {
         std::optional<FileSizeLimit> limit;
         if (sizeLimit > 0)
-            limit.emplace(rlim_t(sizeLimit));
+            limit.emplace(sizeLimit);
         written = writeBmp8File(path, image, LinkPolicy::Replace);
     }
     QCOMPARE(written ? QString() : describe(written.error()), message);

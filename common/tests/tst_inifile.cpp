@@ -1,4 +1,6 @@
+#include "HostileFiles.h"
 #include "IniFile.h"
+#include "SymbolicLink.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,11 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <memory>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 // A write that must succeed; on failure the reason is shown.
 #define QVERIFY_WRITTEN(expr)                                                                      \
@@ -552,6 +550,8 @@ void TestIniFile::batchMatchesSingleCalls()
         QVERIFY(!before.exists());
     else
         QVERIFY(before.open(QIODevice::ReadOnly) && before.readAll() == file);
+    // Closed first: Windows replaces no file that is open without sharing.
+    before.close();
     QVERIFY_WRITTEN(batch.commit());
     QFile a(singlePath);
     QFile b(batchPath);
@@ -577,13 +577,16 @@ void TestIniFile::hostileFiles()
     QFETCH(QString, place);
     QFETCH(int, left);
     QFETCH(bool, written);
-    const QByteArray name = QFile::encodeName(path());
     const QString elsewhere = dir_->filePath("dotfiles/pimsel.ini");
     const QByteArray settings("[position]\nleft=12\n");
+    if (place == "fifo" && fifosUnavailable())
+        QSKIP(fifosUnavailable());
+    if ((place == "zero" || place == "link") && symbolicLinksUnavailable())
+        QSKIP(symbolicLinksUnavailable());
     if (place == "fifo")
-        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        QVERIFY(makeFifo(path()));
     if (place == "zero")
-        QVERIFY(QFile::link("/dev/zero", path()));
+        QVERIFY(makeSymbolicLink("/dev/zero", path()));
     if (place == "long") {
         put(settings);
         QVERIFY(QFile(path()).resize(IniFile::maxFileBytes + 1)); // sparse: no room on the disk
@@ -592,35 +595,37 @@ void TestIniFile::hostileFiles()
         QVERIFY(QDir(dir_->path()).mkdir("dotfiles"));
         QFile target(elsewhere);
         QVERIFY(target.open(QIODevice::WriteOnly) && target.write(settings) == settings.size());
-        QVERIFY(QFile::link(elsewhere, path()));
+        QVERIFY(makeSymbolicLink(elsewhere, path()));
     }
-    struct stat old { };
-    QCOMPARE(::lstat(name.constData(), &old), 0);
+    const std::optional<FileIdentity> old = identityOf(path());
+    QVERIFY(old);
 
-    // A read that waits or reads without end fails here instead of hanging the run.
-    ::alarm(60);
-    IniFile ini(path());
-    QCOMPARE(ini.readInteger("position", "left", 100), left);
-    const Result<void> failure = ini.writeInteger("position", "top", 5);
-    IniBatch batch(ini);
-    QCOMPARE(batch.readInteger("position", "left", 100), left);
-    QCOMPARE(batch.writeInteger("position", "width", 6).ok(), written);
-    QCOMPARE(batch.commit().ok(), written);
-    ::alarm(0);
+    Result<void> failure;
+    {
+        // A read that waits or reads without end fails here instead of hanging the run.
+        const Watchdog watchdog(std::chrono::seconds(60));
+        IniFile ini(path());
+        QCOMPARE(ini.readInteger("position", "left", 100), left);
+        failure = ini.writeInteger("position", "top", 5);
+        IniBatch batch(ini);
+        QCOMPARE(batch.readInteger("position", "left", 100), left);
+        QCOMPARE(batch.writeInteger("position", "width", 6).ok(), written);
+        QCOMPARE(batch.commit().ok(), written);
+    }
 
     QCOMPARE(failure.ok(), written);
     if (!failure)
         QVERIFY(!failure.error().reason.isEmpty());
-    struct stat now { };
-    QCOMPARE(::lstat(name.constData(), &now), 0);
-    QCOMPARE(now.st_mode & S_IFMT, old.st_mode & S_IFMT);
+    const std::optional<FileIdentity> now = identityOf(path());
+    QVERIFY(now);
+    QCOMPARE(now->kind, old->kind);
     if (written) {
         QFile target(elsewhere);
         QVERIFY(target.open(QIODevice::ReadOnly));
         QCOMPARE(target.readAll(), settings + "top=5\nwidth=6\n");
     } else {
-        QCOMPARE(now.st_size, old.st_size);
-        QCOMPARE(now.st_ino, old.st_ino);
+        QCOMPARE(now->size, old->size);
+        QCOMPARE(now->number, old->number);
     }
 }
 

@@ -18,15 +18,34 @@
 
 namespace {
 
+// Set when the platform shows its own file dialog (Windows does) instead of
+// Qt's widgets: nothing can be typed into it from here.
+bool systemDialogInUse = false;
+
+QFileDialog *openFileDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
 // Runs the next modal file dialog: types text into its name field and
 // presses Enter. A message the dialog then shows (a file it cannot find) is
-// recorded and the dialog cancelled, so that the test never hangs.
+// recorded and the dialog cancelled, so that the test never hangs; so is a
+// dialog of the system's own, which has no name field of Qt's.
 void typeIntoNextFileDialog(const QString &text, QString *refusal)
 {
     QTimer::singleShot(0, [text, refusal] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QFileDialog *dialog = openFileDialog();
         if (!dialog) {
             typeIntoNextFileDialog(text, refusal);
+            return;
+        }
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            systemDialogInUse = true;
+            dialog->reject();
             return;
         }
         QTimer::singleShot(0, dialog, [dialog, refusal] {
@@ -36,8 +55,6 @@ void typeIntoNextFileDialog(const QString &text, QString *refusal)
                 dialog->reject();
             }
         });
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name);
         name->setText(text);
         QTest::keyClick(name, Qt::Key_Return);
     });
@@ -282,10 +299,13 @@ void TestQtDialogs::defaultSuffix()
     request.defaultSuffix = QStringLiteral("pal");
     request.initialPath = dir.path();
     QString refusal;
+    systemDialogInUse = false;
     typeIntoNextFileDialog(dir.filePath(typed), &refusal);
     kit::QtDialogs dialogs;
     const std::optional<kit::FileChoice> choice
         = save ? dialogs.saveFile(nullptr, request) : dialogs.openFile(nullptr, request);
+    if (systemDialogInUse)
+        QSKIP("this platform shows its own file dialog, not Qt's: no name can be typed into it");
     if (opened.isEmpty()) {
         QVERIFY(!choice);
         QVERIFY2(refusal.contains(QStringLiteral("not found")), qPrintable(refusal));

@@ -6,6 +6,8 @@
 #include "../tests/TestPictures.h"
 #include "BmpFile.h"
 #include "FileNames.h"
+#include "FileSystem.h"
+#include "ProcessUsage.h"
 #include "Form1.h"
 #include "QtCaptureSystem.h"
 #include "QtDialogs.h"
@@ -21,8 +23,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -143,14 +143,10 @@ int main(int argc, char **argv)
         // What the waiting program costs: Timer1 ticking and the clipboard
         // probe's thread, as processor time of the whole process.
         timer1.start();
-        rusage before {};
-        getrusage(RUSAGE_SELF, &before);
+        const qint64 self = QCoreApplication::applicationPid();
+        const double before = kit::processUsage(self).cpuSeconds;
         processEventsFor(5000);
-        rusage after {};
-        getrusage(RUSAGE_SELF, &after);
-        auto ms = [](const timeval &t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-        const double used
-            = ms(after.ru_utime) - ms(before.ru_utime) + ms(after.ru_stime) - ms(before.ru_stime);
+        const double used = (kit::processUsage(self).cpuSeconds - before) * 1000.0;
         std::printf("waiting 5 s with an empty clipboard: %.1f ms processor time (%.2f %%)\n", used,
                     used / 50.0);
         timer1.stop();

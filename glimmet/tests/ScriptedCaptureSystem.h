@@ -2,6 +2,7 @@
 
 #include "CaptureSystem.h"
 #include "FileNames.h"
+#include "FileSystem.h"
 
 #include <QFileInfo>
 #include <QSet>

@@ -3,6 +3,9 @@
 #include "Dialog.h"
 #include "FileNames.h"
 #include "FileSizeLimit.h"
+#include "FileSystem.h"
+#include "SymbolicLink.h"
+#include "SystemReasons.h"
 #include "Form1.h"
 #include "PictureCapture.h"
 #include "QtDialogs.h"
@@ -24,8 +27,6 @@
 
 #include <csignal>
 #include <optional>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace glimmet;
 using Kind = PictureCapture::Outcome::Kind;
@@ -237,12 +238,14 @@ void TestGlimmet::anythingAtANameCountsAsTaken()
         QFile::setPermissions(path, {});
     if (kind == "folder")
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("glimm000.bmp")));
+    if ((kind == "link" || kind == "dangling") && kit::symbolicLinksUnavailable())
+        QSKIP(kit::symbolicLinksUnavailable());
     if (kind == "link") {
         QVERIFY(kit::writeTestFile(dir.filePath("target"), "x"));
-        QVERIFY(QFile::link(dir.filePath("target"), path));
+        QVERIFY(kit::makeSymbolicLink(dir.filePath("target"), path));
     }
     if (kind == "dangling")
-        QVERIFY(QFile::link(dir.filePath("nowhere"), path));
+        QVERIFY(kit::makeSymbolicLink(dir.filePath("nowhere"), path));
     QCOMPARE(pathTaken(path), taken);
 }
 
@@ -331,14 +334,16 @@ void TestGlimmet::bitmapNeverReplacesWhatExists()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
     const QString target = dir.filePath(QStringLiteral("target"));
+    if ((kind == "link" || kind == "dangling") && kit::symbolicLinksUnavailable())
+        QSKIP(kit::symbolicLinksUnavailable());
     if (kind == "file")
         QVERIFY(kit::writeTestFile(path, "earlier"));
     if (kind == "link") {
         QVERIFY(kit::writeTestFile(target, "earlier"));
-        QVERIFY(QFile::link(target, path));
+        QVERIFY(kit::makeSymbolicLink(target, path));
     }
     if (kind == "dangling")
-        QVERIFY(QFile::link(target, path));
+        QVERIFY(kit::makeSymbolicLink(target, path));
     if (kind == "folder")
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("glimm000.bmp")));
 
@@ -361,9 +366,9 @@ void TestGlimmet::failedBitmapLeavesNoFile_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("fileLimit");
     QTest::addColumn<QString>("reason");
-    const QString full = QString::fromLocal8Bit(strerror(EFBIG));
+    const QString full = kit::fileTooLargeReason();
     QTest::newRow("folder does not exist")
-        << "gone/glimm000.bmp" << 4 << -1 << QString::fromLocal8Bit(strerror(ENOENT));
+        << "gone/glimm000.bmp" << 4 << -1 << kit::missingFolderReason();
     QTest::newRow("not one byte can be written") << "glimm000.bmp" << 100 << 0 << full;
     QTest::newRow("disk full inside the header") << "glimm000.bmp" << 100 << 20 << full;
     QTest::newRow("disk full half way, a short write") << "glimm000.bmp" << 100 << 1000 << full;
@@ -380,12 +385,14 @@ void TestGlimmet::failedBitmapLeavesNoFile()
     QFETCH(int, fileLimit);
     QFETCH(QString, reason);
     QTemporaryDir dir;
+    if (fileLimit >= 0 && kit::FileSizeLimit::unavailableReason())
+        QSKIP(kit::FileSizeLimit::unavailableReason());
     const QString path = dir.filePath(target);
     kit::Result<void> written;
     {
         std::optional<kit::FileSizeLimit> limit;
         if (fileLimit >= 0)
-            limit.emplace(rlim_t(fileLimit));
+            limit.emplace(fileLimit);
         written = writeNewBmpFile(path, width > 0 ? picture(width, 100, 0) : QImage());
     }
     QVERIFY(!written);
@@ -571,8 +578,8 @@ void TestGlimmet::failedWriteKeepsThePicture_data()
     QTest::addColumn<bool>("folderRemoved");
     QTest::addColumn<int>("fileLimit");
     QTest::addColumn<QString>("reason");
-    const QString full = QString::fromLocal8Bit(strerror(EFBIG));
-    QTest::newRow("folder removed") << true << -1 << QString::fromLocal8Bit(strerror(ENOENT));
+    const QString full = kit::fileTooLargeReason();
+    QTest::newRow("folder removed") << true << -1 << kit::missingFolderReason();
     QTest::newRow("no room for one byte") << false << 0 << full;
     QTest::newRow("disk full half way") << false << 1000 << full;
 }
@@ -584,6 +591,8 @@ void TestGlimmet::failedWriteKeepsThePicture()
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("pictures"));
+    if (fileLimit >= 0 && kit::FileSizeLimit::unavailableReason())
+        QSKIP(kit::FileSizeLimit::unavailableReason());
     if (!folderRemoved)
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pictures")));
 
@@ -596,7 +605,7 @@ void TestGlimmet::failedWriteKeepsThePicture()
     {
         std::optional<kit::FileSizeLimit> limit;
         if (fileLimit >= 0)
-            limit.emplace(rlim_t(fileLimit));
+            limit.emplace(fileLimit);
         outcome = capture.step();
     }
     QCOMPARE(outcome.kind, Kind::Failed);
@@ -730,8 +739,10 @@ void TestGlimmet::allNamesTakenKeepsThePicture()
 void TestGlimmet::fileMadeBehindTheExistenceTestIsKept()
 {
     QTemporaryDir dir;
+    if (const char *why = kit::symbolicLinksUnavailable())
+        QSKIP(why);
     makeSeries(dir.path(), 0, 0);
-    QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("glimm001.bmp")));
+    QVERIFY(kit::makeSymbolicLink(dir.filePath("elsewhere"), dir.filePath("glimm001.bmp")));
     ScriptedCaptureSystem system;
     system.pretendFree = {QStringLiteral("glimm000.bmp"), QStringLiteral("glimm001.bmp")};
     PictureCapture capture(system, dir.path());
@@ -1023,8 +1034,7 @@ void TestGlimmet::failedWriteIsShownAndEnds()
     const auto message = dialogs.messages().first();
     QCOMPARE(message.icon, kit::MessageIcon::Critical);
     QCOMPARE(message.text,
-        Form1::failedWriteText(
-            QStringLiteral("glimm000.bmp"), QString::fromLocal8Bit(strerror(ENOENT))));
+        Form1::failedWriteText(QStringLiteral("glimm000.bmp"), kit::missingFolderReason()));
     QVERIFY(!child<QTimer>(form, "Timer1").isActive());
     QVERIFY(!form.isVisible());
     QVERIFY(samePixels(system.image(), copied));

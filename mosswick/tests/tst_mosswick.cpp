@@ -920,6 +920,8 @@ void TestMosswick::failedSaveIsReported()
 {
     QFETCH(QString, target);
     QFETCH(bool, diskFull);
+    if (diskFull && kit::FileSizeLimit::unavailableReason())
+        QSKIP(kit::FileSizeLimit::unavailableReason());
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("folder")));
     QVERIFY(kit::writeTestFile(dir->filePath(QStringLiteral("folder/inside.pal")), "kept"));
     const QString path = dir->filePath(target);

@@ -492,6 +492,11 @@ void TestPaletteFormats::writeFailureKeepsOldFile()
     QVERIFY(writePaletteFile(path, greyRamp(), SaveFormat::Riff));
     const QByteArray before = paletteBytes(greyRamp(), SaveFormat::Riff);
 
+    // A path inside a missing folder fails.
+    QVERIFY(!writePaletteFile(dir.filePath("no/such/folder/x.pal"), greyRamp(), SaveFormat::Jasc));
+
+    if (const char *why = kit::FileSizeLimit::unavailableReason())
+        QSKIP(why);
     Result<void> written;
     Result<void> trackWritten;
     {
@@ -508,9 +513,6 @@ void TestPaletteFormats::writeFailureKeepsOldFile()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.pal"});
-
-    // A path inside a missing folder fails too.
-    QVERIFY(!writePaletteFile(dir.filePath("no/such/folder/x.pal"), greyRamp(), SaveFormat::Jasc));
 }
 
 void TestPaletteFormats::trackPaletteChecks_data()

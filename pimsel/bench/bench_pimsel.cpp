@@ -4,6 +4,7 @@
 #include "../tests/Controls.h"
 #include "../tests/ScriptedSamplerPlatform.h"
 #include "Magnifier.h"
+#include "ProcessUsage.h"
 #include "QtDialogs.h"
 #include "QtSamplerPlatform.h"
 #include "Unit1.h"
@@ -22,7 +23,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <unistd.h>
 
 using namespace pimsel;
 
@@ -55,23 +55,6 @@ void measure(const char *what, F &&call)
     std::printf("%-52s %9.2f us wall %9.2f us CPU\n", what, wallUs, cpuUs);
 }
 
-// utime + stime of a process in seconds, and its resident memory in KiB.
-std::pair<double, long> processUsage(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
-        return {0, 0};
-    const QList<QByteArray> fields = stat.readAll().split(')').value(1).split(' ');
-    // After the name: state is field 3; utime and stime are fields 14 and 15.
-    const double ticks = fields.value(12).toDouble() + fields.value(13).toDouble();
-    long rss = 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            rss = line.mid(6).trimmed().split(' ').value(0).toLong();
-    return {ticks / double(sysconf(_SC_CLK_TCK)), rss};
-}
-
 void runningProgram(const QString &folder, bool moving)
 {
     QProcess pimsel;
@@ -82,23 +65,23 @@ void runningProgram(const QString &folder, bool moving)
     }
     QThread::msleep(1500); // start-up done
     QCursor::setPos(600, 500);
-    const auto [cpu0, rss0] = processUsage(pimsel.processId());
-    Q_UNUSED(rss0);
+    const double cpu0 = kit::processUsage(pimsel.processId()).cpuSeconds;
     QElapsedTimer wall;
     wall.start();
     int step = 0;
-    long peak = 0;
+    qint64 peak = 0;
     while (wall.elapsed() < 10000) {
         if (moving) {
             ++step;
             QCursor::setPos(600 + (step % 200), 500 + (step % 50));
         }
         QThread::msleep(moving ? 20 : 200);
-        peak = std::max(peak, processUsage(pimsel.processId()).second);
+        peak = std::max(peak, kit::processUsage(pimsel.processId()).residentKiB);
     }
-    const auto [cpu1, rss1] = processUsage(pimsel.processId());
-    std::printf("running pimsel, pointer %-8s 10 s: CPU %.3f s (%.2f %%), RSS %ld KiB (peak %ld)\n",
-                moving ? "moving," : "still,", cpu1 - cpu0, (cpu1 - cpu0) * 10.0, rss1, peak);
+    const auto [cpu1, rss1] = kit::processUsage(pimsel.processId());
+    std::printf("running pimsel, pointer %-8s 10 s: CPU %.3f s (%.2f %%), RSS %lld KiB (peak %lld)\n",
+                moving ? "moving," : "still,", cpu1 - cpu0, (cpu1 - cpu0) * 10.0,
+                static_cast<long long>(rss1), static_cast<long long>(peak));
     pimsel.kill();
     pimsel.waitForFinished(3000);
 }

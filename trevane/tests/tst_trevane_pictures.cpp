@@ -230,13 +230,18 @@ void TestTrevanePictures::loadUnreadableOrCancelled()
     QVERIFY(dialogs_->messages()[0].text.contains(QDir::toNativeSeparators(path("absent.bmp"))));
     QVERIFY(!button("DrawPic2")->isEnabled());
 
-    // A file that opens but whose bytes cannot be read (EIO at address 0).
-    dialogs_->answerFile(QStringLiteral("/proc/self/mem"));
+    // A file that opens but whose bytes cannot be read (EIO at address 0):
+    // Linux's, also seen through Wine.
+    const QString unreadable = QStringLiteral("/proc/self/mem");
+    if (!QFileInfo::exists(unreadable))
+        QSKIP("there is no /proc/self/mem here to fail a read");
+    dialogs_->answerFile(unreadable);
     press(button("LoadPic2"));
     QCOMPARE(dialogs_->messages().size(), 2);
     QCOMPARE(dialogs_->messages()[1].icon, kit::MessageIcon::Exclamation);
     QVERIFY2(dialogs_->messages()[1].text.startsWith(
-                 QStringLiteral("Cannot read /proc/self/mem. The file cannot be read: ")),
+                 QStringLiteral("Cannot read %1. The file cannot be read: ")
+                     .arg(QDir::toNativeSeparators(unreadable))),
         qPrintable(dialogs_->messages()[1].text));
     QVERIFY(!button("DrawPic2")->isEnabled());
 }

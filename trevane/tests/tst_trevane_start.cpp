@@ -230,7 +230,8 @@ void TestTrevaneStart::startFailureIsTheLoadButtonsMessage()
     QCOMPARE(started.text, loaded.text);
     QCOMPARE(started.title, loaded.title);
     QCOMPARE(started.icon, loaded.icon);
-    QVERIFY(started.text.contains(QLatin1String("compatible")) || started.text.contains(named));
+    QVERIFY(started.text.contains(QLatin1String("compatible"))
+        || started.text.contains(QDir::toNativeSeparators(named)));
 }
 
 void TestTrevaneStart::drop_data()

@@ -1,0 +1,23 @@
+#include "SystemReasons.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace kit {
+
+QString missingFolderReason()
+{
+    return QString::fromLocal8Bit(std::strerror(ENOENT));
+}
+
+QString folderInTheWayReason()
+{
+    return QString::fromLocal8Bit(std::strerror(EISDIR));
+}
+
+QString fileTooLargeReason()
+{
+    return QString::fromLocal8Bit(std::strerror(EFBIG));
+}
+
+} // namespace kit

@@ -1,0 +1,87 @@
+#include "FileSystem.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace glimmet {
+
+namespace {
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+QString NewFile::createExclusive(const QString &path, bool &alreadyExists)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        alreadyExists = error == EEXIST;
+        return systemReason(error);
+    }
+    handle_ = fd;
+    path_ = path;
+    return {};
+}
+
+// Carries on after short writes: writing on makes the system say why the
+// rest does not fit.
+QString NewFile::writeAll(const char *data, qsizetype left)
+{
+    while (left > 0) {
+        const ssize_t written = ::write(int(handle_), data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return systemReason(errno);
+        }
+        data += written;
+        left -= written;
+    }
+    return {};
+}
+
+QString NewFile::flushAndClose()
+{
+    QString reason;
+    if (::fsync(int(handle_)) != 0)
+        reason = systemReason(errno);
+    const int fd = int(handle_);
+    handle_ = -1;
+    if (::close(fd) != 0 && reason.isEmpty() && errno != EINTR)
+        reason = systemReason(errno);
+    if (reason.isEmpty())
+        path_.clear(); // finished: the file stays
+    return reason;
+}
+
+void NewFile::closeAndRemove()
+{
+    if (handle_ != -1)
+        ::close(int(handle_));
+    handle_ = -1;
+    if (!path_.isEmpty())
+        ::unlink(QFile::encodeName(path_).constData());
+    path_.clear();
+}
+
+bool pathTaken(const QString &path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
+        return true;
+    // Free, or unknown (the folder cannot be searched): the exclusive create
+    // decides, and it never replaces anything.
+    return false;
+}
+
+} // namespace glimmet
