@@ -13,6 +13,12 @@ int main(int argc, char **argv)
         && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
+    // The windows are small: Qt's plain image requests draw them more cheaply
+    // than shared memory, after which Qt waits for the X server at every
+    // repaint, that is at every sample while the pointer moves.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pimsel"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pimsel/pimsel.png")));
