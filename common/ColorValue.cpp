@@ -14,6 +14,14 @@ QColor toQColor(ColorValue c)
     return QColor::fromRgb(toQRgb(c));
 }
 
+QString hexCode(ColorValue c)
+{
+    const auto twoDigits = [](int component) {
+        return QStringLiteral("%1").arg(component, 2, 16, QLatin1Char('0')).toUpper();
+    };
+    return twoDigits(redOf(c)) + twoDigits(greenOf(c)) + twoDigits(blueOf(c));
+}
+
 ColorValue fromQRgb(unsigned int rgb)
 {
     return makeColor(qRed(rgb), qGreen(rgb), qBlue(rgb));

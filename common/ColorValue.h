@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 class QColor;
@@ -26,5 +28,9 @@ using ColorValue = std::uint32_t;
 [[nodiscard]] unsigned int toQRgb(ColorValue c);
 [[nodiscard]] ColorValue fromQRgb(unsigned int rgb);
 [[nodiscard]] QColor toQColor(ColorValue c);
+
+// Six upper-case hexadecimal digits, two for each component, red first:
+// red 10, green 0, blue 255 give "0A00FF". A high byte is not shown.
+[[nodiscard]] QString hexCode(ColorValue c);
 
 } // namespace kit

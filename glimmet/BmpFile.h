@@ -1,24 +1,27 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QImage>
 #include <QString>
 
 namespace glimmet {
 
-struct BmpWrite {
-    enum class Result { Written, AlreadyExists, Failed };
-    Result result = Result::Failed;
-    QString reason; // the system's reason when Failed
-};
-
-// Writes the picture as a standard Windows bitmap (24 bits per pixel, or the
-// picture's own 8-bit or 1-bit colour table) to a new file at path. The file
+// Writes the picture as a standard Windows bitmap to a new file at path: 24
+// bits per pixel, or 8 with its colour table for an indexed picture (of any
+// number of colours, 1-bit pictures too). The file
 // is created exclusively and a link there is never followed, so nothing that
-// exists at path is ever replaced: that gives AlreadyExists. The file is on
-// disk (synced) when Written; on a failure a partly written file is removed.
-[[nodiscard]] BmpWrite writeNewBmpFile(const QString &path, const QImage &picture);
+// exists at path is ever replaced: that fails with AlreadyExists. The file is
+// on disk (synced) when the write succeeds; any other failure is CannotWrite
+// with the system's reason, and a partly written file is removed.
+[[nodiscard]] kit::Result<void> writeNewBmpFile(const QString &path, const QImage &picture);
 
 // The bytes of that bitmap, or empty when the picture cannot be encoded.
 [[nodiscard]] QByteArray encodeBmp(const QImage &picture);
+
+// Whether a bitmap of that size, written with that many bits per pixel,
+// stays within the 2 GiB that a bitmap file's signed 32-bit size fields
+// can give (24 bits: about 715 million pixels).
+[[nodiscard]] bool bmpFileCanHold(QSize size, int bitsPerPixel = 24);
 
 } // namespace glimmet

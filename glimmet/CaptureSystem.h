@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "ClipboardPicture.h"
+
 #include <QObject>
 #include <QString>
 
@@ -17,8 +18,11 @@ public:
     // Whether the clipboard offers a picture. Called on every tick, so it
     // must be cheap and must not wait on the clipboard's owner for long.
     virtual bool clipboardHasImage() = 0;
-    // The clipboard's picture; a null image when it could not be taken.
-    virtual QImage clipboardImage() = 0;
+    // The clipboard's picture. It may be fetched in the background: Pending
+    // until it is there (pictureArrived() is sent then). A refusal is given
+    // again for the same clipboard contents without asking the owner again;
+    // a picture is handed over and not kept.
+    virtual ClipboardPicture clipboardImage() = 0;
     virtual void clearClipboard() = 0;
     // Grows with every change of the clipboard seen; equal values mean the
     // clipboard still holds what it held.
@@ -27,10 +31,19 @@ public:
     virtual bool nameTaken(const QString &path) = 0;
     // Milliseconds of a monotonic clock.
     virtual qint64 nowMs() = 0;
+    // Why the clipboard cannot be watched at all and what to do, for the
+    // window; empty when it can.
+    [[nodiscard]] virtual QString notice() const { return {}; }
+
+    // Whether every change of the clipboard is announced by clipboardChanged(),
+    // so that nobody needs to look at the clipboard on a timer.
+    [[nodiscard]] virtual bool announcesChanges() const = 0;
 
 signals:
     // The clipboard changed: a capture step may find something new.
     void clipboardChanged();
+    // A picture asked for by clipboardImage() has been fetched, or refused.
+    void pictureArrived();
 };
 
 } // namespace glimmet

@@ -12,15 +12,15 @@ class Dialog final : public QDialog {
 public:
     explicit Dialog(QWidget *parent = nullptr);
 
+private:
+    void OKButtonClick();
+
     QPushButton OKButton;
     QLabel Label1;
     QLabel Label2;
     QLabel Label3;
     QLabel Label4;
     QLabel Label5;
-
-private:
-    void OKButtonClick();
 };
 
 } // namespace glimmet

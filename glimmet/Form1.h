@@ -2,6 +2,7 @@
 
 #include "PictureCapture.h"
 
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -25,20 +26,17 @@ public:
           QWidget *parent = nullptr);
     ~Form1() override;
 
-    QLabel Label1;
-    QLabel Image1;
-    QPushButton Command1;
-    QPushButton Command2;
-    QLabel Label2;
-    QLabel Label3;
-    QTimer Timer1;
-
+    // The capture step the window runs; the controls are found by their names.
     [[nodiscard]] PictureCapture &capture() { return capture_; }
-    // The information box, once Info has made it.
-    [[nodiscard]] Dialog *infoBox() const { return infoBox_; }
     [[nodiscard]] bool hasEnded() const { return ended_; }
 
-    static inline const QString AllNamesTakenText = QStringLiteral("All 1000 names are taken");
+    // Label2 names what Label3 shows: the file saved last, or why the
+    // picture on the clipboard was not saved.
+    static inline const QString FileNameCaption = QStringLiteral("File name:");
+    static inline const QString NotSavedCaption = QStringLiteral("Not saved:");
+    static inline const QString AllNamesTakenText = QStringLiteral("all 1000 names are taken");
+    // The message of a failed write, one part a line.
+    [[nodiscard]] static QString failedWriteText(const QString &fileName, const QString &reason);
 
 signals:
     // The program is to end now with this exit code (the windows are closed).
@@ -55,11 +53,27 @@ private:
     void Command2Click();
 
     void runCaptureStep();
+    // While all names are taken, a step runs again when a name may be free.
+    void waitForFreeName(bool waiting);
+    void showSaved(const QString &fileName, const QImage &picture);
+    void showInLabel3(const QString &caption, const QString &text);
     void endProgram(int exitCode);
     void shutDown(int exitCode);
 
+    QLabel Label1;
+    QLabel Image1;
+    QPushButton Command1;
+    QPushButton Command2;
+    QLabel Label2;
+    QLabel Label3;
+    QTimer Timer1;
+
+    CaptureSystem &system_;
     kit::Dialogs &dialogs_;
     PictureCapture capture_;
+    QString folder_; // where the pictures go
+    QFileSystemWatcher *folderWatch_ = nullptr;
+    bool tickingForName_ = false; // Timer1 runs only to find a free name
     Dialog *infoBox_ = nullptr;
     bool ended_ = false;
 };

@@ -3,22 +3,11 @@
 #include "BmpFile.h"
 #include "FileNames.h"
 
+#include <QHash>
+
 #include <utility>
 
 namespace glimmet {
-
-namespace {
-
-bool samePicture(const QImage &a, const QImage &b)
-{
-    if (a.isNull() || b.isNull() || a.size() != b.size())
-        return false;
-    if (a.format() == b.format() && a == b)
-        return true;
-    return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
-}
-
-} // namespace
 
 PictureCapture::PictureCapture(CaptureSystem &system, QString folder)
     : system_(system), folder_(std::move(folder))
@@ -29,23 +18,60 @@ QString PictureCapture::pathOf(const QString &fileName) const
     return folder_.isEmpty() ? fileName : folder_ + QLatin1Char('/') + fileName;
 }
 
-bool PictureCapture::isRefill(const QImage &picture) const
+PictureCapture::Fingerprint PictureCapture::fingerprintOf(const QImage &picture)
 {
-    return !emptiedPicture_.isNull() && system_.nowMs() - emptiedAtMs_ <= RefillWindowMs
-        && samePicture(picture, emptiedPicture_);
+    if (picture.isNull())
+        return {};
+    // Compared as 32-bit pixels, so that the same colours match in any
+    // format; opaque pixels are alike in RGB32 and ARGB32.
+    const bool direct
+        = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
+    const QImage pixels = direct ? picture : picture.convertToFormat(QImage::Format_ARGB32);
+    size_t hash = 0;
+    const auto rowBytes = size_t(pixels.width()) * 4;
+    for (int y = 0; y < pixels.height(); ++y)
+        hash = qHashBits(pixels.constScanLine(y), rowBytes, hash);
+    return { picture.size(), hash };
 }
 
-void PictureCapture::emptyClipboard(const QImage &picture)
+bool PictureCapture::isRefill(const ClipboardPicture &offered) const
+{
+    if (!emptied_ || system_.nowMs() - emptiedAtMs_ > RefillWindowMs)
+        return false;
+    // The program that made the last copy copied again: the user's copy.
+    const PictureSource &source = offered.source;
+    if (!source.clipboardManager && !source.program.isEmpty() && source.program == emptiedProgram_)
+        return false;
+    return fingerprintOf(offered.image) == *emptied_;
+}
+
+void PictureCapture::emptyClipboard(const ClipboardPicture &emptied)
 {
     system_.clearClipboard();
-    emptiedPicture_ = picture;
+    emptied_ = fingerprintOf(emptied.image);
+    emptiedProgram_ = emptied.source.program;
     emptiedAtMs_ = system_.nowMs();
     holdingRefill_ = false;
 }
 
 void PictureCapture::start()
 {
-    emptyClipboard(system_.clipboardHasImage() ? system_.clipboardImage() : QImage());
+    if (!system_.clipboardHasImage()) {
+        emptyClipboard({});
+        return;
+    }
+    emptyingStart_ = true;
+    startChanges_ = system_.clipboardChanges();
+    finishStart();
+}
+
+void PictureCapture::finishStart()
+{
+    const ClipboardPicture offered = system_.clipboardImage();
+    if (offered.state == ClipboardPicture::State::Pending)
+        return;
+    emptyingStart_ = false;
+    emptyClipboard(offered);
 }
 
 PictureCapture::Outcome PictureCapture::step()
@@ -53,52 +79,65 @@ PictureCapture::Outcome PictureCapture::step()
     using Kind = Outcome::Kind;
     if (!system_.clipboardHasImage()) {
         holdingRefill_ = false;
+        holdingRefused_ = false;
         return {};
     }
     const quint64 changes = system_.clipboardChanges();
+    if (emptyingStart_) {
+        if (changes == startChanges_) {
+            finishStart();
+            return {};
+        }
+        emptyingStart_ = false; // replaced before it arrived: this is new
+    }
     if (holdingRefill_ && changes == refillChanges_)
         return {};
     holdingRefill_ = false;
+    if (holdingRefused_ && changes == refusedChanges_)
+        return {};
+    holdingRefused_ = false;
 
     const bool wholeSeries = NextFileNumber == FirstFileNumber;
     int start = NextFileNumber;
-    QImage picture;
+    ClipboardPicture offered;
     for (;;) {
         const NameSearch found = findFreeName(
             start, [this](const QString &name) { return system_.nameTaken(pathOf(name)); });
         if (found.number < 0) {
             NextFileNumber = FirstFileNumber;
-            return {wholeSeries ? Kind::AllNamesTaken : Kind::NoFreeName, {}, {}, {}};
+            return { wholeSeries ? Kind::AllNamesTaken : Kind::NoFreeName, {}, {}, {} };
         }
         // The picture is taken only once a name is free: a full series costs
         // no picture transfer on each tick.
-        if (picture.isNull()) {
-            picture = system_.clipboardImage();
-            if (picture.isNull())
-                return {}; // gone again, or unreadable: left where it is
-            if (isRefill(picture)) {
+        if (offered.image.isNull()) {
+            offered = system_.clipboardImage();
+            if (offered.state == ClipboardPicture::State::Pending)
+                return {}; // asked again on the next tick or when it arrives
+            if (offered.state == ClipboardPicture::State::Refused || offered.image.isNull()) {
+                holdingRefused_ = true;
+                refusedChanges_ = changes;
+                return { Kind::NotTaken, {}, {}, offered.reason };
+            }
+            if (isRefill(offered)) {
                 holdingRefill_ = true;
                 refillChanges_ = changes;
                 return {};
             }
         }
         const QString name = fileNameFor(found.number);
-        const BmpWrite written = writeNewBmpFile(pathOf(name), picture);
-        switch (written.result) {
-        case BmpWrite::Result::AlreadyExists:
-            // Made by someone else since the existence test: taken after all.
-            start = found.number + 1;
-            if (start > LastFileNumber) {
-                NextFileNumber = FirstFileNumber;
-                return {wholeSeries ? Kind::AllNamesTaken : Kind::NoFreeName, {}, {}, {}};
-            }
-            continue;
-        case BmpWrite::Result::Failed:
-            return {Kind::Failed, name, {}, written.reason};
-        case BmpWrite::Result::Written:
+        const kit::Result<void> written = writeNewBmpFile(pathOf(name), offered.image);
+        if (written) {
             NextFileNumber = qint16(found.nextNumber);
-            emptyClipboard(picture);
-            return {Kind::Saved, name, picture, {}};
+            emptyClipboard(offered);
+            return { Kind::Saved, name, std::move(offered.image), {} };
+        }
+        if (written.error().code != kit::ErrorCode::AlreadyExists)
+            return { Kind::Failed, name, std::move(offered.image), written.error().reason };
+        // Made by someone else since the existence test: taken after all.
+        start = found.number + 1;
+        if (start > LastFileNumber) {
+            NextFileNumber = FirstFileNumber;
+            return { wholeSeries ? Kind::AllNamesTaken : Kind::NoFreeName, {}, {}, {} };
         }
     }
 }

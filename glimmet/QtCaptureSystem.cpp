@@ -18,9 +18,12 @@ namespace glimmet {
 class X11ClipboardProbe { };
 #endif
 
-QtCaptureSystem::QtCaptureSystem(QObject *parent) : CaptureSystem(parent)
+QtCaptureSystem::QtCaptureSystem(QObject *parent, X11Changes changes)
+    : CaptureSystem(parent)
 {
     clock_.start();
+    // Before any picture is read, here or on the probe's thread.
+    allowBitmapSizedPictures();
 #ifdef GLIMMET_HAVE_XCB
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         // The formats Qt reads a picture from: its image MIME types and
@@ -30,14 +33,27 @@ QtCaptureSystem::QtCaptureSystem(QObject *parent) : CaptureSystem(parent)
             formats.insert(type);
         for (const QByteArray &format : QImageReader::supportedImageFormats())
             formats.insert("image/" + format.toLower());
-        probe_ = std::make_unique<X11ClipboardProbe>(formats, [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { emit clipboardChanged(); }, Qt::QueuedConnection);
-        });
+        probe_ = std::make_unique<X11ClipboardProbe>(
+            formats,
+            [this] {
+                QMetaObject::invokeMethod(
+                    this, [this] { emit clipboardChanged(); }, Qt::QueuedConnection);
+            },
+            [this] {
+                QMetaObject::invokeMethod(
+                    this, [this] { emit pictureArrived(); }, Qt::QueuedConnection);
+            },
+            changes == X11Changes::FromEvents ? X11ClipboardProbe::Watch::SelectionEvents
+                                              : X11ClipboardProbe::Watch::LookingAtOwner);
         if (!probe_->isActive())
             probe_.reset();
+        // The probe's own events tell every change; Qt's would only count
+        // each one twice.
+        if (probe_ && probe_->seesEveryChange())
+            return;
     }
 #endif
+    (void)changes;
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
         ++changes_;
 #ifdef GLIMMET_HAVE_XCB
@@ -62,9 +78,23 @@ bool QtCaptureSystem::clipboardHasImage()
     return data && data->hasImage();
 }
 
-QImage QtCaptureSystem::clipboardImage()
+ClipboardPicture QtCaptureSystem::clipboardImage()
 {
-    return QGuiApplication::clipboard()->image();
+#ifdef GLIMMET_HAVE_XCB
+    if (probe_) {
+        const quint64 ticket = clipboardChanges();
+        if (std::optional<ClipboardPicture> fetched = probe_->takePicture(ticket))
+            return std::move(*fetched);
+        probe_->requestPicture(ticket);
+        return {};
+    }
+#endif
+    // Elsewhere Qt fetches it, with its own time limit.
+    QImage image = QGuiApplication::clipboard()->image();
+    if (image.isNull())
+        return { ClipboardPicture::State::Refused, {}, QStringLiteral("picture could not be read"),
+            {} };
+    return { ClipboardPicture::State::Ready, std::move(image), {}, {} };
 }
 
 void QtCaptureSystem::clearClipboard()
@@ -76,7 +106,7 @@ quint64 QtCaptureSystem::clipboardChanges()
 {
 #ifdef GLIMMET_HAVE_XCB
     if (probe_)
-        return changes_ + probe_->ownerChanges();
+        return probe_->changes();
 #endif
     return changes_;
 }
@@ -89,6 +119,15 @@ bool QtCaptureSystem::nameTaken(const QString &path)
 qint64 QtCaptureSystem::nowMs()
 {
     return clock_.elapsed();
+}
+
+bool QtCaptureSystem::announcesChanges() const
+{
+#ifdef GLIMMET_HAVE_XCB
+    return probe_ && probe_->seesEveryChange();
+#else
+    return false;
+#endif
 }
 
 } // namespace glimmet

@@ -1,11 +1,23 @@
 #include "X11ClipboardProbe.h"
 
+#include "XcbAtom.h"
+
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+#ifdef GLIMMET_HAVE_XCB_RES
+#include <xcb/res.h>
+#endif
+
+#include <QFile>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
-#include <cstring>
+#include <fcntl.h>
+#include <limits>
 #include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -14,14 +26,40 @@ namespace glimmet {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using State = ClipboardPicture::State;
 
-xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
+// Picture formats asked for first when an owner offers several: the ones
+// that keep every pixel and are quick to read.
+const QByteArray preferredFormats[] = { "image/png", "image/bmp" };
+
+// Property contents are read 4 MiB at a time.
+constexpr uint32_t ReadUnits = 1u << 20;
+// The most bytes taken from an owner: a picture file larger than the largest
+// bitmap file is no picture this program can save.
+constexpr qint64 MostTransferBytes = std::numeric_limits<qint32>::max();
+
+ClipboardPicture refused(const char *reason)
 {
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
+    return { State::Refused, {}, QString::fromLatin1(reason), {} };
+}
+
+int msUntil(Clock::time_point when)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now());
+    return int(std::clamp<qint64>(left.count(), 0, INT_MAX));
+}
+
+// The program a process runs: its executable, or else its name.
+QString programOfProcess(uint32_t pid)
+{
+    const QString folder = QStringLiteral("/proc/%1/").arg(pid);
+    const QString executable = QFile::symLinkTarget(folder + QLatin1String("exe"));
+    if (!executable.isEmpty())
+        return executable;
+    QFile name(folder + QLatin1String("comm"));
+    if (name.open(QIODevice::ReadOnly))
+        return QString::fromLocal8Bit(name.readAll().trimmed());
+    return {};
 }
 
 } // namespace
@@ -30,20 +68,88 @@ struct X11ClipboardProbe::Connection {
     xcb_connection_t *c = nullptr;
     xcb_window_t window = XCB_NONE;
     xcb_atom_t clipboard = XCB_ATOM_NONE;
+    xcb_atom_t clipboardManager = XCB_ATOM_NONE;
     xcb_atom_t targets = XCB_ATOM_NONE;
     xcb_atom_t property = XCB_ATOM_NONE;
+    xcb_atom_t data = XCB_ATOM_NONE; // where a picture is delivered
+    xcb_atom_t incr = XCB_ATOM_NONE;
+    // The first event number of XFixes; 0 without selection events.
+    uint8_t selectionEvent = 0;
+    // The X-Resource extension tells the process of a client.
+    bool clientProcesses = false;
+    uint32_t resourceMask = 0; // the part of an X id that a client numbers
     xcb_window_t owner = XCB_NONE; // the owner last probed
+    xcb_atom_t imageTarget = XCB_ATOM_NONE; // the picture format it offers
     std::unordered_map<xcb_atom_t, QByteArray> names;
 
     ~Connection() { xcb_disconnect(c); }
 
-    xcb_window_t currentOwner()
+    xcb_window_t ownerOf(xcb_atom_t selection)
     {
         xcb_get_selection_owner_reply_t *reply
-            = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
+            = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
         const xcb_window_t result = reply ? reply->owner : xcb_window_t(XCB_NONE);
         std::free(reply);
         return result;
+    }
+
+    // Windows of one client share the part of their id above the resource mask.
+    [[nodiscard]] uint32_t clientOf(xcb_window_t window) const { return window & ~resourceMask; }
+
+    // The processes of the clients that made these windows, where the server
+    // knows them (local clients); 0 for one it does not.
+    std::vector<uint32_t> processesOf(const std::vector<xcb_window_t> &windows)
+    {
+        std::vector<uint32_t> result(windows.size(), 0);
+#ifdef GLIMMET_HAVE_XCB_RES
+        if (!clientProcesses)
+            return result;
+        // (A spec of client 0 would ask for every client.)
+        std::vector<xcb_res_client_id_spec_t> specs;
+        for (const xcb_window_t window : windows) {
+            if (window != XCB_NONE)
+                specs.push_back({ window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID });
+        }
+        if (specs.empty())
+            return result;
+        xcb_res_query_client_ids_reply_t *reply = xcb_res_query_client_ids_reply(
+            c, xcb_res_query_client_ids(c, uint32_t(specs.size()), specs.data()), nullptr);
+        if (!reply)
+            return result;
+        for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem;
+             xcb_res_client_id_value_next(&ids)) {
+            const xcb_res_client_id_value_t *value = ids.data;
+            if (!(value->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
+                || xcb_res_client_id_value_value_length(value) < 1)
+                continue;
+            const uint32_t pid = *xcb_res_client_id_value_value(value);
+            for (std::size_t i = 0; i < windows.size(); ++i) {
+                if (windows[i] != XCB_NONE && clientOf(windows[i]) == clientOf(value->spec.client))
+                    result[i] = pid;
+            }
+        }
+        std::free(reply);
+#endif
+        return result;
+    }
+
+    // Who put the clipboard's contents there: the owner's program, and
+    // whether that owner is the clipboard manager.
+    PictureSource sourceOf(xcb_window_t clipboardOwner)
+    {
+        if (clipboardOwner == XCB_NONE)
+            return {};
+        const xcb_window_t manager = ownerOf(clipboardManager);
+        const std::vector<uint32_t> processes = processesOf({ clipboardOwner, manager });
+        PictureSource source;
+        if (processes[0] != 0)
+            source.program = programOfProcess(processes[0]);
+        if (source.program.isEmpty())
+            source.program = QStringLiteral("X client %1").arg(clientOf(clipboardOwner), 0, 16);
+        source.clipboardManager = manager != XCB_NONE
+            && (clientOf(manager) == clientOf(clipboardOwner)
+                || (processes[0] != 0 && processes[0] == processes[1]));
+        return source;
     }
 
     // Names of atoms, asked for all at once and kept: the set of formats
@@ -70,34 +176,112 @@ struct X11ClipboardProbe::Connection {
             result.push_back(names[atoms[i]]);
         return result;
     }
+
+    enum class Read { Done, Failed, TooLarge };
+
+    // Appends the whole value of the data property to bytes and deletes the
+    // property (which, in an incremental transfer, asks for the next part).
+    Read takeData(QByteArray &bytes, xcb_atom_t &type)
+    {
+        uint32_t offset = 0;
+        for (;;) {
+            xcb_get_property_reply_t *reply = xcb_get_property_reply(c,
+                xcb_get_property(c, 0, window, data, XCB_GET_PROPERTY_TYPE_ANY, offset, ReadUnits),
+                nullptr);
+            if (!reply)
+                return Read::Failed;
+            type = reply->type;
+            const int length = xcb_get_property_value_length(reply);
+            const uint32_t after = reply->bytes_after;
+            if (bytes.size() + qint64(length) + after > MostTransferBytes) {
+                std::free(reply);
+                return Read::TooLarge;
+            }
+            bytes.append(static_cast<const char *>(xcb_get_property_value(reply)), length);
+            std::free(reply);
+            if (after == 0)
+                break;
+            offset += uint32_t(length) / 4;
+        }
+        xcb_delete_property(c, window, data);
+        xcb_flush(c);
+        return Read::Done;
+    }
 };
 
-X11ClipboardProbe::X11ClipboardProbe(QSet<QByteArray> imageFormats, std::function<void()> changed)
-    : imageFormats_(std::move(imageFormats)), changed_(std::move(changed))
+X11ClipboardProbe::X11ClipboardProbe(QSet<QByteArray> imageFormats, std::function<void()> changed,
+    std::function<void()> arrived, Watch watch)
+    : imageFormats_(std::move(imageFormats))
+    , changed_(std::move(changed))
+    , arrived_(std::move(arrived))
 {
     auto connection = std::make_unique<Connection>();
     connection->c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection->c))
         return;
     xcb_connection_t *c = connection->c;
-    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    xcb_screen_t *screen = xcb_setup_roots_iterator(setup).data;
     if (!screen)
         return;
+    connection->resourceMask = setup->resource_id_mask;
     connection->window = xcb_generate_id(c);
+    // Property changes on the window carry an incremental transfer.
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, connection->window, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    connection->clipboard = internAtom(c, "CLIPBOARD");
-    connection->targets = internAtom(c, "TARGETS");
-    connection->property = internAtom(c, "GLIMMET_TARGETS");
-    if (connection->clipboard == XCB_ATOM_NONE || connection->targets == XCB_ATOM_NONE
-        || connection->property == XCB_ATOM_NONE)
+        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    connection->clipboard = kit::internAtom(c, "CLIPBOARD");
+    connection->clipboardManager = kit::internAtom(c, "CLIPBOARD_MANAGER");
+    connection->targets = kit::internAtom(c, "TARGETS");
+    connection->property = kit::internAtom(c, "GLIMMET_TARGETS");
+    connection->data = kit::internAtom(c, "GLIMMET_PICTURE");
+    connection->incr = kit::internAtom(c, "INCR");
+    for (const xcb_atom_t atom : { connection->clipboard, connection->clipboardManager,
+             connection->targets, connection->property, connection->data, connection->incr }) {
+        if (atom == XCB_ATOM_NONE)
+            return;
+    }
+
+    // Every new owner of the clipboard, and every owner that goes, is
+    // announced by an event: no need to look.
+    const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (watch == Watch::SelectionEvents && xfixes && xfixes->present) {
+        xcb_xfixes_query_version_reply_t *version = xcb_xfixes_query_version_reply(c,
+            xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
+            nullptr);
+        if (version && version->major_version >= 1) {
+            xcb_xfixes_select_selection_input(c, connection->window, connection->clipboard,
+                XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
+                    | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+                    | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+            connection->selectionEvent = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+        }
+        std::free(version);
+    }
+#ifdef GLIMMET_HAVE_XCB_RES
+    // Client processes are told from version 1.2 on.
+    const xcb_query_extension_reply_t *res = xcb_get_extension_data(c, &xcb_res_id);
+    if (res && res->present) {
+        xcb_res_query_version_reply_t *version
+            = xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr);
+        connection->clientProcesses = version
+            && (version->server_major > 1
+                || (version->server_major == 1 && version->server_minor >= 2));
+        std::free(version);
+    }
+#endif
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+    wakeRead_ = pipe[0];
+    wakeWrite_ = pipe[1];
     connection_ = std::move(connection);
 
     // The first answer is there before the window starts, so that its start
     // sees the clipboard as it is.
-    connection_->owner = connection_->currentOwner();
+    connection_->owner = connection_->ownerOf(connection_->clipboard);
     offer_ = probe(connection_->owner);
+    source_ = connection_->sourceOf(connection_->owner);
     thread_ = std::thread(&X11ClipboardProbe::run, this);
 }
 
@@ -108,78 +292,203 @@ X11ClipboardProbe::~X11ClipboardProbe()
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        wake_.notify_all();
+        wake();
         thread_.join();
     }
+    for (const int fd : { wakeRead_, wakeWrite_ }) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+bool X11ClipboardProbe::seesEveryChange() const
+{
+    return connection_ && connection_->selectionEvent != 0;
 }
 
 X11ClipboardProbe::Offer X11ClipboardProbe::offer() const
 {
     std::lock_guard lock(mutex_);
-    return answered_ == requested_ ? offer_ : Offer::Unknown;
+    return answered_ == changes_ ? offer_ : Offer::Unknown;
 }
 
-quint64 X11ClipboardProbe::ownerChanges() const
+quint64 X11ClipboardProbe::changes() const
 {
     std::lock_guard lock(mutex_);
-    return ownerChanges_;
+    return changes_;
 }
 
 void X11ClipboardProbe::requestProbe()
 {
     {
         std::lock_guard lock(mutex_);
-        ++requested_;
+        ++changes_;
     }
-    wake_.notify_all();
+    wake();
+}
+
+void X11ClipboardProbe::requestPicture(quint64 ticket)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if ((fetched_ && fetchedTicket_ == ticket) || (fetching_ && fetchingTicket_ == ticket)
+            || (pictureWanted_ && wantedTicket_ == ticket))
+            return;
+        pictureWanted_ = true;
+        wantedTicket_ = ticket;
+    }
+    wake();
+}
+
+std::optional<ClipboardPicture> X11ClipboardProbe::takePicture(quint64 ticket)
+{
+    std::lock_guard lock(mutex_);
+    if (!fetched_ || fetchedTicket_ != ticket)
+        return std::nullopt;
+    if (fetched_->state != State::Ready)
+        return fetched_;
+    std::optional<ClipboardPicture> picture = std::move(fetched_);
+    fetched_.reset();
+    return picture;
+}
+
+void X11ClipboardProbe::wake()
+{
+    const char byte = 1;
+    // A full pipe wakes the thread as well.
+    (void)!::write(wakeWrite_, &byte, 1);
+}
+
+bool X11ClipboardProbe::fetchCancelled(quint64 ticket) const
+{
+    std::lock_guard lock(mutex_);
+    return stopping_ || changes_ != ticket;
+}
+
+bool X11ClipboardProbe::noteEvent(const void *event)
+{
+    const auto *generic = static_cast<const xcb_generic_event_t *>(event);
+    const Connection &x = *connection_;
+    if (x.selectionEvent == 0 || (generic->response_type & 0x7f) != x.selectionEvent)
+        return false;
+    const auto *notify = static_cast<const xcb_xfixes_selection_notify_event_t *>(event);
+    if (notify->selection != x.clipboard)
+        return false;
+    std::lock_guard lock(mutex_);
+    ++changes_;
+    return true;
+}
+
+void X11ClipboardProbe::takeEvents()
+{
+    while (xcb_generic_event_t *event = xcb_poll_for_event(connection_->c)) {
+        noteEvent(event);
+        std::free(event);
+    }
+}
+
+void X11ClipboardProbe::waitForEvents(int timeoutMs)
+{
+    pollfd descriptors[]
+        = { { xcb_get_file_descriptor(connection_->c), POLLIN, 0 }, { wakeRead_, POLLIN, 0 } };
+    ::poll(descriptors, 2, timeoutMs);
+    char bytes[64];
+    while (::read(wakeRead_, bytes, sizeof bytes) > 0) { }
 }
 
 void X11ClipboardProbe::run()
 {
+    pthread_setname_np(pthread_self(), ThreadName);
+    Connection &x = *connection_;
+    const bool looking = x.selectionEvent == 0;
+    auto nextLook = Clock::now() + std::chrono::milliseconds(LookIntervalMs);
     auto lastProbe = Clock::now();
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        wake_.wait_for(lock, std::chrono::milliseconds(LookIntervalMs),
-                       [this] { return stopping_ || requested_ != answered_; });
+    for (;;) {
+        takeEvents();
+        if (xcb_connection_has_error(x.c))
+            return; // the display is gone: nothing more to learn
+        std::unique_lock lock(mutex_);
         if (stopping_)
-            break;
-        const quint64 request = requested_;
-        const Offer before = offer_;
-        lock.unlock();
-
-        const xcb_window_t owner = connection_->currentOwner();
-        const bool ownerChanged = owner != connection_->owner;
-        const bool retry = before == Offer::NoAnswer
+            return;
+        const quint64 change = changes_;
+        const bool stale = change != answered_;
+        const bool retry = offer_ == Offer::NoAnswer
             && Clock::now() - lastProbe >= std::chrono::milliseconds(RetryNoAnswerMs);
-        Offer now = before;
-        if (ownerChanged || request != answered_ || retry) {
-            now = probe(owner);
-            lastProbe = Clock::now();
-            connection_->owner = owner;
+        // A picture fetched for earlier contents is of no use to anyone.
+        if (stale && fetched_ && fetchedTicket_ != change)
+            fetched_.reset();
+        // A request made before a change is for what the clipboard held then;
+        // a request for the new contents comes again.
+        if (pictureWanted_ && wantedTicket_ != change)
+            pictureWanted_ = false;
+        const bool fetchNow = pictureWanted_ && !stale;
+        if (!stale && !retry && !fetchNow) {
+            int timeout = -1;
+            if (looking)
+                timeout = msUntil(nextLook);
+            if (offer_ == Offer::NoAnswer) {
+                const int retryIn = msUntil(lastProbe + std::chrono::milliseconds(RetryNoAnswerMs));
+                timeout = timeout < 0 ? retryIn : std::min(timeout, retryIn);
+            }
+            lock.unlock();
+            if (timeout != 0)
+                waitForEvents(timeout);
+            if (looking && Clock::now() >= nextLook) {
+                nextLook = Clock::now() + std::chrono::milliseconds(LookIntervalMs);
+                if (x.ownerOf(x.clipboard) != x.owner) {
+                    lock.lock();
+                    ++changes_;
+                }
+            }
+            continue;
         }
 
-        lock.lock();
-        const bool news = ownerChanged || request != answered_ || now != before;
-        offer_ = now;
-        answered_ = request;
-        if (ownerChanged)
-            ++ownerChanges_;
-        if (news) {
+        if (stale || retry) {
+            const Offer before = offer_;
             lock.unlock();
-            changed_();
+            const xcb_window_t owner = x.ownerOf(x.clipboard);
+            const Offer now = probe(owner);
+            PictureSource source = x.sourceOf(owner);
+            lastProbe = Clock::now();
+            x.owner = owner;
             lock.lock();
+            offer_ = now;
+            source_ = std::move(source);
+            answered_ = change;
+            const bool news = stale || now != before;
+            lock.unlock();
+            if (news)
+                changed_();
+            continue;
         }
+
+        // A picture is fetched only for an offer that is up to date.
+        pictureWanted_ = false;
+        fetching_ = true;
+        fetchingTicket_ = change;
+        const PictureSource source = source_;
+        lock.unlock();
+        std::optional<ClipboardPicture> picture = fetch(change);
+        lock.lock();
+        fetching_ = false;
+        if (!picture)
+            continue; // cancelled: whoever still wants a picture asks again
+        picture->source = source;
+        fetched_ = std::move(picture);
+        fetchedTicket_ = change;
+        lock.unlock();
+        arrived_();
     }
 }
 
 X11ClipboardProbe::Offer X11ClipboardProbe::probe(unsigned owner)
 {
+    connection_->imageTarget = XCB_ATOM_NONE;
     if (owner == XCB_NONE)
         return Offer::Nothing;
     Connection &x = *connection_;
     // A late answer to an earlier question must not pass for this one.
-    while (xcb_generic_event_t *event = xcb_poll_for_event(x.c))
-        std::free(event);
+    takeEvents();
     xcb_convert_selection(x.c, x.window, x.clipboard, x.targets, x.property, XCB_CURRENT_TIME);
     xcb_flush(x.c);
 
@@ -188,7 +497,7 @@ X11ClipboardProbe::Offer X11ClipboardProbe::probe(unsigned owner)
     bool answered = false;
     while (!answered) {
         while (xcb_generic_event_t *event = xcb_poll_for_event(x.c)) {
-            if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+            if (!noteEvent(event) && (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
                 const auto *notify = reinterpret_cast<xcb_selection_notify_event_t *>(event);
                 if (notify->requestor == x.window && notify->selection == x.clipboard
                     && notify->target == x.targets) {
@@ -202,12 +511,11 @@ X11ClipboardProbe::Offer X11ClipboardProbe::probe(unsigned owner)
             break;
         if (xcb_connection_has_error(x.c))
             return Offer::Unknown;
-        const auto left
-            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
+        const int left = msUntil(deadline);
+        if (left <= 0)
             return Offer::NoAnswer;
-        pollfd descriptor {xcb_get_file_descriptor(x.c), POLLIN, 0};
-        ::poll(&descriptor, 1, int(left.count()));
+        pollfd descriptor { xcb_get_file_descriptor(x.c), POLLIN, 0 };
+        ::poll(&descriptor, 1, left);
     }
     if (answer == XCB_ATOM_NONE)
         return Offer::Other; // the owner lists no formats
@@ -218,15 +526,122 @@ X11ClipboardProbe::Offer X11ClipboardProbe::probe(unsigned owner)
     if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
         const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
         const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
-        for (const QByteArray &name : x.namesOf(atoms, count)) {
-            if (imageFormats_.contains(name)) {
-                result = Offer::Image;
-                break;
+        const std::vector<QByteArray> names = x.namesOf(atoms, count);
+        int best = -1; // index into preferredFormats, or its size for any other
+        for (int i = 0; i < count; ++i) {
+            if (!imageFormats_.contains(names[i]))
+                continue;
+            int rank = int(std::size(preferredFormats));
+            for (int p = 0; p < rank; ++p) {
+                if (names[i] == preferredFormats[p])
+                    rank = p;
+            }
+            if (best < 0 || rank < best) {
+                best = rank;
+                x.imageTarget = atoms[i];
             }
         }
+        if (best >= 0)
+            result = Offer::Image;
     }
     std::free(reply);
     return result;
+}
+
+std::optional<ClipboardPicture> X11ClipboardProbe::fetch(quint64 ticket)
+{
+    Connection &x = *connection_;
+    if (x.imageTarget == XCB_ATOM_NONE)
+        return refused("not a picture");
+    const xcb_atom_t target = x.imageTarget;
+    takeEvents();
+    xcb_delete_property(x.c, x.window, x.data);
+    xcb_convert_selection(x.c, x.window, x.clipboard, target, x.data, XCB_CURRENT_TIME);
+    xcb_flush(x.c);
+
+    const auto start = Clock::now();
+    const auto endOfTransfer = start + std::chrono::milliseconds(TransferLimitMs);
+    enum class Wait { Got, Silent, TooSlow, Cancelled, Broken };
+    // Waits for the event that wanted() accepts, for at most the silence
+    // limit from now. A change of the clipboard, seen in its event, or the
+    // end of the program cuts the wait short.
+    const auto waitFor = [&](auto &&wanted) {
+        const auto silentAt = Clock::now() + std::chrono::milliseconds(TransferSilenceLimitMs);
+        for (;;) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(x.c)) {
+                const bool got = !noteEvent(event) && wanted(event);
+                std::free(event);
+                if (got)
+                    return Wait::Got;
+            }
+            if (xcb_connection_has_error(x.c))
+                return Wait::Broken;
+            if (fetchCancelled(ticket))
+                return Wait::Cancelled;
+            const auto now = Clock::now();
+            if (now >= endOfTransfer)
+                return Wait::TooSlow;
+            if (now >= silentAt)
+                return Wait::Silent;
+            waitForEvents(msUntil(std::min(silentAt, endOfTransfer)) + 1);
+        }
+    };
+
+    xcb_atom_t delivered = XCB_ATOM_NONE;
+    Wait waited = waitFor([&](xcb_generic_event_t *event) {
+        if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
+            return false;
+        const auto *notify = reinterpret_cast<xcb_selection_notify_event_t *>(event);
+        if (notify->requestor != x.window || notify->selection != x.clipboard
+            || notify->target != target)
+            return false;
+        delivered = notify->property;
+        return true;
+    });
+    switch (waited) {
+    case Wait::Got: break;
+    case Wait::Cancelled: return std::nullopt;
+    case Wait::Broken: return refused("clipboard not readable");
+    case Wait::TooSlow:
+    case Wait::Silent: return refused("never sent by its owner");
+    }
+    if (delivered == XCB_ATOM_NONE)
+        return refused("refused by its owner");
+
+    QByteArray bytes;
+    xcb_atom_t type = XCB_ATOM_NONE;
+    Connection::Read read = x.takeData(bytes, type);
+    if (read == Connection::Read::Done && type == x.incr) {
+        // Incremental: the owner puts one part after another into the
+        // property, each time it sees the last one taken; an empty part ends.
+        bytes.clear();
+        for (;;) {
+            waited = waitFor([&](xcb_generic_event_t *event) {
+                if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                    return false;
+                const auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
+                return notify->window == x.window && notify->atom == x.data
+                    && notify->state == XCB_PROPERTY_NEW_VALUE;
+            });
+            if (waited == Wait::Cancelled)
+                return std::nullopt;
+            if (waited == Wait::Broken)
+                return refused("clipboard not readable");
+            if (waited == Wait::Silent)
+                return refused("transfer stopped");
+            if (waited == Wait::TooSlow)
+                return refused("transfer too slow");
+            const qsizetype before = bytes.size();
+            read = x.takeData(bytes, type);
+            if (read != Connection::Read::Done || bytes.size() == before)
+                break;
+        }
+    }
+    if (read == Connection::Read::TooLarge)
+        return refused("too large");
+    if (read == Connection::Read::Failed)
+        return refused("transfer failed");
+    return decodePicture(bytes);
 }
 
 } // namespace glimmet

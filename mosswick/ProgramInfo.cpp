@@ -1,13 +1,8 @@
 #include "ProgramInfo.h"
 
 #include <QFontDatabase>
-
-// Resources of a static library are only linked in when something refers to
-// their initialiser; the reference has to be made at global scope.
-static void initResources()
-{
-    Q_INIT_RESOURCE(mosswick);
-}
+#include <QImageReader>
+#include <QPixmap>
 
 namespace mosswick {
 
@@ -31,9 +26,11 @@ QFont formFont()
 
 QIcon programIcon()
 {
-    static const bool initialised = (initResources(), true);
-    Q_UNUSED(initialised);
-    return QIcon(QStringLiteral(":/mosswick/mosswick.png"));
+    // Read as the PNG it is: a reader left to find the format first asks
+    // every image plugin, which takes longer than reading the picture.
+    QImageReader reader(QStringLiteral(":/mosswick/org.palettekit.Mosswick-48.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
 }
 
 } // namespace mosswick

@@ -16,8 +16,6 @@ struct Readout {
     friend bool operator==(const Readout &, const Readout &) = default;
 };
 
-// Six upper-case hexadecimal digits, red first: red 10, green 0, blue 255 give "0A00FF".
-[[nodiscard]] QString hexCode(kit::ColorValue color);
 [[nodiscard]] Readout readoutOf(kit::ColorValue color, int index);
 
 } // namespace mosswick

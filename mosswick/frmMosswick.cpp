@@ -1,5 +1,7 @@
 #include "frmMosswick.h"
 
+#include "CaptionFrame.h"
+#include "FileDrop.h"
 #include "FixedFrame.h"
 #include "PaletteReader.h"
 #include "PaletteWriter.h"
@@ -7,18 +9,22 @@
 #include "Readout.h"
 #include "Shapes.h"
 #include "Swatch.h"
+#include "SwatchGrid.h"
 #include "Twips.h"
 #include "frmAbout.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace mosswick {
 
@@ -28,13 +34,9 @@ const QSize outerSize = kit::twipsSize(5700, 5880);
 // The controls reach to 5535 × 5415 twips; the client area never gets smaller.
 const QSize minimumClient = kit::twipsSize(5595, 5475);
 
-constexpr int SwatchSize = 255;
 constexpr int MarkerSize = 275;
 constexpr int MarkerHiddenLeft = 5880;
 constexpr int MarkerHiddenTop = 7200;
-
-[[nodiscard]] constexpr int swatchLeft(int index) { return 120 + 240 * (index % 16); }
-[[nodiscard]] constexpr int swatchTop(int index) { return 120 + 240 * (index / 16); }
 
 const QString messageTitle = QStringLiteral("Mosswick");
 
@@ -57,16 +59,10 @@ QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent, int
     return label;
 }
 
-// A frame with its caption standing on its top edge, so that controls placed
-// below the caption stand inside the border, whatever the style.
 QGroupBox *makeFrame(const QString &name, const QString &caption, QWidget *parent)
 {
-    auto *frame = new QGroupBox(caption, parent);
+    auto *frame = new CaptionFrame(caption, parent);
     frame->setObjectName(name);
-    frame->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 6px; padding: 0px 1px; }"));
     return frame;
 }
 
@@ -105,17 +101,17 @@ frmMosswick::frmMosswick(kit::Dialogs &dialogs, QWidget *parent)
     setWindowTitle(programTitle());
     setWindowIcon(programIcon());
     setMouseTracking(true);
+    setAcceptDrops(true);
     setFont(formFont());
 
-    for (int i = 0; i < palfmt::PaletteSize; ++i) {
-        auto *swatch = new Swatch(i, this);
-        kit::placeTwips(swatch, swatchLeft(i), swatchTop(i), SwatchSize, SwatchSize);
-        connect(swatch, &Swatch::clicked, this, &frmMosswick::Picture1Click);
-        connect(swatch, &Swatch::doubleClicked, this, &frmMosswick::Picture1DblClick);
-        connect(swatch, &Swatch::mouseDown, this, &frmMosswick::Picture1MouseDown);
-        connect(swatch, &Swatch::mouseMoved, this, &frmMosswick::Picture1MouseMove);
-        Picture1[i] = swatch;
-    }
+    grid_ = new SwatchGrid(this);
+    for (int i = 0; i < palfmt::PaletteSize; ++i)
+        Picture1[i] = grid_->swatch(i);
+    connect(grid_, &SwatchGrid::clicked, this, &frmMosswick::Picture1Click);
+    connect(grid_, &SwatchGrid::doubleClicked, this, &frmMosswick::Picture1DblClick);
+    connect(grid_, &SwatchGrid::mouseDown, this, &frmMosswick::Picture1MouseDown);
+    connect(grid_, &SwatchGrid::mouseMoved, this, &frmMosswick::Picture1MouseMove);
+    connect(grid_, &SwatchGrid::escapePressed, this, &frmMosswick::FormClick);
 
     Frame1 = makeFrame(QStringLiteral("Frame1"), QStringLiteral(" Color Info"), this);
     kit::placeTwips(Frame1, 4080, 120, 1455, 1815);
@@ -129,6 +125,17 @@ frmMosswick::frmMosswick(kit::Dialogs &dialogs, QWidget *parent)
     lblBlue = makeLabel(QStringLiteral("lblBlue"), {}, Frame1, 720, 720);
     lblIndex = makeLabel(QStringLiteral("lblIndex"), {}, Frame1, 720, 960);
     lblHex = makeLabel(QStringLiteral("lblHex"), {}, Frame1, 720, 1200);
+    // The values stand at 720 twips where the captions leave room; with a
+    // wider font, two blanks after the widest caption's text.
+    const QFontMetrics metrics = lblRedLabel->fontMetrics();
+    int captionsRight = 0;
+    for (QLabel *caption : { lblRedLabel, lblGreenLabel, lblBlueLabel, lblIndexLabel, lblHexLabel })
+        captionsRight
+            = std::max(captionsRight, caption->x() + metrics.horizontalAdvance(caption->text()));
+    const int valueLeft
+        = std::max(lblRed->x(), captionsRight + 2 * metrics.horizontalAdvance(QLatin1Char(' ')));
+    for (QLabel *value : { lblRed, lblGreen, lblBlue, lblIndex, lblHex })
+        value->move(valueLeft, value->y());
     lblRed->setAccessibleDescription(QStringLiteral("Red component of the shown colour"));
     lblGreen->setAccessibleDescription(QStringLiteral("Green component of the shown colour"));
     lblBlue->setAccessibleDescription(QStringLiteral("Blue component of the shown colour"));
@@ -267,6 +274,7 @@ void frmMosswick::FormClick()
         return;
     SelectionLocked = 0;
     SelectedIndex = -1;
+    grid_->setSelected(SelectedIndex);
     kit::placeTwips(Shape1, MarkerHiddenLeft, MarkerHiddenTop, MarkerSize, MarkerSize);
 }
 
@@ -305,9 +313,11 @@ void frmMosswick::Picture1Click(int index)
         showReadout(index);
     else
         SelectionLocked = -1;
-    kit::placeTwips(Shape1, swatchLeft(index) - 15, swatchTop(index) - 15, MarkerSize, MarkerSize);
+    const QRect swatch = swatchTwips(index);
+    kit::placeTwips(Shape1, swatch.left() - 15, swatch.top() - 15, MarkerSize, MarkerSize);
     Shape1->raise();
     SelectedIndex = static_cast<qint16>(index);
+    grid_->setSelected(SelectedIndex);
 }
 
 void frmMosswick::Picture1MouseDown(int index, Qt::MouseButton button, QPoint globalPos)
@@ -315,6 +325,7 @@ void frmMosswick::Picture1MouseDown(int index, Qt::MouseButton button, QPoint gl
     if (button != Qt::RightButton)
         return;
     SelectedIndex = static_cast<qint16>(index);
+    grid_->setSelected(SelectedIndex);
     Picture1Click(index);
     mnuMenu->popup(globalPos);
 }
@@ -332,9 +343,7 @@ void frmMosswick::editColor(int index)
         return;
     Picture1[index]->setColor(*chosen);
     // The readout keeps the old values until the swatch is clicked again.
-    PalRed[index] = static_cast<std::uint8_t>(palfmt::GetRGB(*chosen, 0));
-    PalGreen[index] = static_cast<std::uint8_t>(palfmt::GetRGB(*chosen, 1));
-    PalBlue[index] = static_cast<std::uint8_t>(palfmt::GetRGB(*chosen, 2));
+    palette_[index] = palfmt::rgbOf(*chosen);
 }
 
 void frmMosswick::mnuEditClick()
@@ -383,33 +392,39 @@ void frmMosswick::cmdLoadClick()
     const std::optional<kit::FileChoice> choice = dialogs_.openFile(this, request);
     if (!choice)
         return;
-    lastFileName_ = choice->path;
-    SourceFileName = choice->path;
-    // A file that cannot be read ends the command silently.
-    if (LoadPalette())
+    openPaletteFile(choice->path);
+}
+
+void frmMosswick::openPaletteFile(const QString &path)
+{
+    lastFileName_ = path;
+    SourceFileName = path;
+    // A file that cannot be read changes nothing, and a message names it and
+    // the reason, so that no load fails unseen.
+    if (const kit::Result<void> loaded = LoadPalette(); !loaded) {
+        dialogs_.message(this, kit::MessageIcon::Exclamation, messageTitle,
+            QStringLiteral("The palette could not be loaded from %1.\n%2")
+                .arg(QDir::toNativeSeparators(SourceFileName), kit::describe(loaded.error())));
         return;
+    }
     if (SelectedIndex < 0)
         FormClick();
     else
         Picture1Click(SelectedIndex);
 }
 
-std::optional<palfmt::Error> frmMosswick::LoadPalette()
+kit::Result<void> frmMosswick::LoadPalette()
 {
-    const palfmt::Result<palfmt::LoadedPalette> loaded = palfmt::loadPaletteFile(SourceFileName);
+    const kit::Result<palfmt::LoadedPalette> loaded = palfmt::loadPaletteFile(SourceFileName);
     if (!loaded)
         return loaded.error();
-    for (int i = 0; i < palfmt::PaletteSize; ++i) {
-        PalRed[i] = loaded->palette[i].red;
-        PalGreen[i] = loaded->palette[i].green;
-        PalBlue[i] = loaded->palette[i].blue;
-    }
+    palette_ = loaded->palette;
     // The save format changes only with a read that succeeded, so that the
     // option buttons always show the format a save will use.
     checkSaveFormatButton(palfmt::saveFormatAfterReading(loaded->kind));
     for (int i = 0; i < palfmt::PaletteSize; ++i)
-        Picture1[i]->setColor(palfmt::GetColor(PalRed[i], PalGreen[i], PalBlue[i]));
-    return std::nullopt;
+        Picture1[i]->setColor(palfmt::colorOf(palette_[i]));
+    return {};
 }
 
 void frmMosswick::checkSaveFormatButton(palfmt::SaveFormat format)
@@ -422,42 +437,39 @@ void frmMosswick::checkSaveFormatButton(palfmt::SaveFormat format)
     case palfmt::SaveFormat::Tileset: option = SC2; break;
     }
     option->setChecked(true);
-    SaveFormat = palfmt::tagOf(format);
+    // An option that was checked already sends no toggle.
+    SaveFormat = format;
 }
 
 void frmMosswick::JASCClick()
 {
-    SaveFormat = palfmt::tagOf(palfmt::SaveFormat::Jasc);
+    SaveFormat = palfmt::SaveFormat::Jasc;
 }
 
 void frmMosswick::MSClick()
 {
-    SaveFormat = palfmt::tagOf(palfmt::SaveFormat::Riff);
+    SaveFormat = palfmt::SaveFormat::Riff;
 }
 
 void frmMosswick::SCClick()
 {
-    SaveFormat = palfmt::tagOf(palfmt::SaveFormat::Animation);
+    SaveFormat = palfmt::SaveFormat::Animation;
 }
 
 void frmMosswick::SC2Click()
 {
-    SaveFormat = palfmt::tagOf(palfmt::SaveFormat::Tileset);
+    SaveFormat = palfmt::SaveFormat::Tileset;
 }
 
 void frmMosswick::cmdSaveAsClick()
 {
-    if (SaveFormat.isEmpty()) {
+    if (!SaveFormat) {
         dialogs_.message(this, kit::MessageIcon::Exclamation, messageTitle,
                          QStringLiteral("Please select a save palette format"));
         return;
     }
-    for (int i = 0; i < palfmt::PaletteSize; ++i) {
-        const kit::ColorValue c = Picture1[i]->color();
-        PalRed[i] = static_cast<std::uint8_t>(palfmt::GetRGB(c, 0));
-        PalGreen[i] = static_cast<std::uint8_t>(palfmt::GetRGB(c, 1));
-        PalBlue[i] = static_cast<std::uint8_t>(palfmt::GetRGB(c, 2));
-    }
+    for (int i = 0; i < palfmt::PaletteSize; ++i)
+        palette_[i] = palfmt::rgbOf(Picture1[i]->color());
     kit::FileRequest request;
     request.title = QStringLiteral("Choose destination palette filename");
     request.filters = {
@@ -472,24 +484,17 @@ void frmMosswick::cmdSaveAsClick()
         return;
     lastFileName_ = choice->path;
     DestFileName = choice->path;
-    if (const std::optional<palfmt::Error> error = SavePalette()) {
+    if (const kit::Result<void> saved = SavePalette(*SaveFormat); !saved) {
         // A failed save is reported: the user must not believe the palette was saved.
         dialogs_.message(this, kit::MessageIcon::Exclamation, messageTitle,
                          QStringLiteral("The palette could not be saved to %1.\n%2")
-                             .arg(QDir::toNativeSeparators(DestFileName), palfmt::describe(*error)));
+                             .arg(QDir::toNativeSeparators(DestFileName), kit::describe(saved.error())));
     }
 }
 
-std::optional<palfmt::Error> frmMosswick::SavePalette()
+kit::Result<void> frmMosswick::SavePalette(palfmt::SaveFormat format)
 {
-    const std::optional<palfmt::SaveFormat> format = palfmt::saveFormatFromTag(SaveFormat);
-    if (!format)
-        return palfmt::Error{palfmt::ErrorCode::CannotWrite,
-                             QStringLiteral("unknown save format \"%1\"").arg(SaveFormat)};
-    palfmt::Palette palette;
-    for (int i = 0; i < palfmt::PaletteSize; ++i)
-        palette[i] = {PalRed[i], PalGreen[i], PalBlue[i]};
-    return palfmt::writePaletteFile(DestFileName, palette, *format);
+    return palfmt::writePaletteFile(DestFileName, palette_, format);
 }
 
 void frmMosswick::Command1Click()
@@ -499,6 +504,23 @@ void frmMosswick::Command1Click()
     about_->show();
     about_->raise();
     about_->activateWindow();
+}
+
+// A palette or picture file dropped anywhere on the window loads as Load
+// Palette loads it.
+void frmMosswick::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (kit::droppedFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void frmMosswick::dropEvent(QDropEvent *event)
+{
+    const std::optional<QString> path = kit::droppedFile(event->mimeData());
+    if (!path)
+        return;
+    event->acceptProposedAction();
+    openPaletteFile(*path);
 }
 
 } // namespace mosswick

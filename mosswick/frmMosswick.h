@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <array>
-#include <cstdint>
 #include <optional>
 
 class QAction;
@@ -22,6 +21,7 @@ namespace mosswick {
 class frmAbout;
 class RectangleShape;
 class Swatch;
+class SwatchGrid;
 
 // The converter window: a 16 × 16 grid of swatches holding the palette, a
 // readout of one colour, copy, paste and edit of single colours, loading a
@@ -36,8 +36,12 @@ public:
     [[nodiscard]] qint16 selectionLocked() const { return SelectionLocked; }
     [[nodiscard]] qint16 selectedIndex() const { return SelectedIndex; }
     [[nodiscard]] kit::ColorValue copiedColor() const { return CopiedColor; }
-    [[nodiscard]] QString saveFormat() const { return SaveFormat; }
-    [[nodiscard]] frmAbout *aboutBox() const { return about_; }
+    // Nothing until a format is chosen or a palette is loaded.
+    [[nodiscard]] std::optional<palfmt::SaveFormat> saveFormat() const { return SaveFormat; }
+
+    // Loads path as Load Palette does after its dialog: a file named on the
+    // command line or dropped on the window.
+    void openPaletteFile(const QString &path);
 
 protected:
     bool event(QEvent *event) override;
@@ -45,6 +49,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void FormLoad();
@@ -73,9 +79,9 @@ private:
 
     // Reads SourceFileName into the tables and the swatches and selects the
     // save format of its kind; on failure nothing visible changes.
-    [[nodiscard]] std::optional<palfmt::Error> LoadPalette();
-    // Writes the tables to DestFileName in SaveFormat, replacing the file whole.
-    [[nodiscard]] std::optional<palfmt::Error> SavePalette();
+    [[nodiscard]] kit::Result<void> LoadPalette();
+    // Writes the tables to DestFileName in the given format, replacing the file whole.
+    [[nodiscard]] kit::Result<void> SavePalette(palfmt::SaveFormat format);
 
     void showReadout(int index);
     void clearReadout();
@@ -85,6 +91,7 @@ private:
 
     kit::Dialogs &dialogs_;
 
+    SwatchGrid *grid_; // draws the swatches of Picture1 and takes their input
     std::array<Swatch *, palfmt::PaletteSize> Picture1{};
     QGroupBox *Frame1;
     QLabel *lblRedLabel;
@@ -120,10 +127,10 @@ private:
     kit::ColorValue CopiedColor = 0;
     QString SourceFileName;
     QString DestFileName;
-    QString SaveFormat; // "JASC", "MS", "SC", "SC2", or empty: none chosen yet
-    std::array<std::uint8_t, palfmt::PaletteSize> PalRed{};
-    std::array<std::uint8_t, palfmt::PaletteSize> PalGreen{};
-    std::array<std::uint8_t, palfmt::PaletteSize> PalBlue{};
+    std::optional<palfmt::SaveFormat> SaveFormat; // nothing: none chosen yet
+    // The converter tables: what a load read and what a save writes, refilled
+    // from the swatches before each save.
+    palfmt::Palette palette_ {};
     // Load and Save share one file dialog, which starts with the last name chosen.
     QString lastFileName_;
     bool backgroundPressed_ = false;

@@ -68,22 +68,4 @@ SaveFormat saveFormatAfterReading(SourceKind kind)
     return SaveFormat::Animation;
 }
 
-QString describe(const Error &error)
-{
-    QString text;
-    switch (error.code) {
-    case ErrorCode::CannotOpen: text = QStringLiteral("The file cannot be opened"); break;
-    case ErrorCode::TooShort: text = QStringLiteral("The file is shorter than four bytes"); break;
-    case ErrorCode::ReadFailed: text = QStringLiteral("The file cannot be read"); break;
-    case ErrorCode::JascBadItem: text = QStringLiteral("A colour line does not hold three numbers"); break;
-    case ErrorCode::JascNotANumber: text = QStringLiteral("A colour component is not a number"); break;
-    case ErrorCode::JascOutOfRange: text = QStringLiteral("A colour component lies outside 0-255"); break;
-    case ErrorCode::JascTooFewLines: text = QStringLiteral("The file ends before 256 colour lines"); break;
-    case ErrorCode::CannotWrite: text = QStringLiteral("The file cannot be written"); break;
-    }
-    if (!error.detail.isEmpty())
-        text += QStringLiteral(": ") + error.detail;
-    return text + QLatin1Char('.');
-}
-
 } // namespace palfmt

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ColorValue.h"
+#include "Result.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <variant>
 
 namespace palfmt {
 
@@ -47,42 +47,12 @@ enum class SaveFormat { Jasc, Riff, Animation, Tileset };
 // its own for the four palette formats, "SC" for pictures.
 [[nodiscard]] SaveFormat saveFormatAfterReading(SourceKind kind);
 
-// Why a read or a write failed. The reason is kept so that a window can turn
-// it into a message or stay silent, as its program's rules ask.
-enum class ErrorCode {
-    CannotOpen,      // the file cannot be opened for reading
-    TooShort,        // shorter than the four signature bytes
-    ReadFailed,      // an I/O error while reading
-    JascBadItem,     // a colour line without two separating spaces
-    JascNotANumber,  // a component that is not a decimal number
-    JascOutOfRange,  // a component outside 0-255 once its fraction is dropped
-    JascTooFewLines, // the file ends before 256 colour lines
-    CannotWrite,     // the file cannot be created, written or replaced
-};
-
-struct Error {
-    ErrorCode code;
-    QString detail; // the system's reason, or the offending text
-};
-
-// A short English sentence for the error, for message boxes.
-[[nodiscard]] QString describe(const Error &error);
-
-// A value or the reason there is none.
-template <typename T>
-class Result {
-public:
-    Result(T value) : data_(std::move(value)) {}
-    Result(Error error) : data_(std::move(error)) {}
-    [[nodiscard]] bool ok() const { return std::holds_alternative<T>(data_); }
-    explicit operator bool() const { return ok(); }
-    [[nodiscard]] const T &value() const { return std::get<T>(data_); }
-    [[nodiscard]] const T &operator*() const { return value(); }
-    [[nodiscard]] const T *operator->() const { return &value(); }
-    [[nodiscard]] const Error &error() const { return std::get<Error>(data_); }
-
-private:
-    std::variant<T, Error> data_;
-};
+// Readers and writers fail with a kit::Error: CannotOpen, TooShort (shorter
+// than the four signature bytes), ReadFailed, the Jasc codes of a bad text
+// palette, or CannotWrite.
+using kit::describe;
+using kit::Error;
+using kit::ErrorCode;
+using kit::Result;
 
 } // namespace palfmt

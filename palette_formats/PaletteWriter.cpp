@@ -35,11 +35,9 @@ void appendEntries(QByteArray &out, const Palette &palette, bool withFourthByte)
 
 } // namespace
 
-std::optional<Error> writeBytes(const QString &path, const QByteArray &bytes)
+Result<void> writeBytes(const QString &path, const QByteArray &bytes)
 {
-    if (const std::optional<QString> reason = kit::writeFileAtomically(path, bytes))
-        return Error{ErrorCode::CannotWrite, *reason};
-    return std::nullopt;
+    return kit::writeFileAtomically(path, bytes);
 }
 
 QByteArray paletteBytes(const Palette &palette, SaveFormat format)
@@ -74,7 +72,7 @@ QByteArray paletteBytes(const Palette &palette, SaveFormat format)
     return out;
 }
 
-std::optional<Error> writePaletteFile(const QString &path, const Palette &palette, SaveFormat format)
+Result<void> writePaletteFile(const QString &path, const Palette &palette, SaveFormat format)
 {
     return writeBytes(path, paletteBytes(palette, format));
 }

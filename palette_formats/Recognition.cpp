@@ -27,7 +27,7 @@ Result<SourceKind> recogniseFile(const QString &path)
         return Error{ErrorCode::CannotOpen, file.errorString()};
     const QByteArray signature = file.read(4);
     if (signature.size() < 4)
-        return Error{ErrorCode::TooShort, {}};
+        return Error { ErrorCode::TooShort, QStringLiteral("fewer than four bytes") };
     return recognise(signature, file.size());
 }
 

@@ -117,7 +117,7 @@ QByteArray trackPaletteBytes(const Palette &palette)
     return out;
 }
 
-std::optional<Error> writeTrackPaletteFile(const QString &path, const Palette &palette)
+Result<void> writeTrackPaletteFile(const QString &path, const Palette &palette)
 {
     return writeBytes(path, trackPaletteBytes(palette));
 }

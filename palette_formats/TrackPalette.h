@@ -5,7 +5,6 @@
 #include <QByteArray>
 
 #include <array>
-#include <optional>
 
 class QIODevice;
 
@@ -62,7 +61,6 @@ struct TrackPaletteRead {
 // The 1048 bytes the track editor writes: its header, then red, green, blue, 0
 // per entry.
 [[nodiscard]] QByteArray trackPaletteBytes(const Palette &palette);
-[[nodiscard]] std::optional<Error> writeTrackPaletteFile(const QString &path,
-                                                         const Palette &palette);
+[[nodiscard]] Result<void> writeTrackPaletteFile(const QString &path, const Palette &palette);
 
 } // namespace palfmt

@@ -106,11 +106,7 @@ kit::ColorValue ResolveColor(RawColor value, const ColorScheme &scheme)
 
 QString HtmlCodeText(kit::ColorValue rgb)
 {
-    return Text()
-        .hex(static_cast<std::uint32_t>(kit::redOf(rgb)), 2)
-        .hex(static_cast<std::uint32_t>(kit::greenOf(rgb)), 2)
-        .hex(static_cast<std::uint32_t>(kit::blueOf(rgb)), 2)
-        .string();
+    return kit::hexCode(rgb);
 }
 
 std::optional<QString> ColorIdentifier(std::uint32_t value)

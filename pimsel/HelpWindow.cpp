@@ -1,6 +1,7 @@
 #include "HelpWindow.h"
 
 #include "HelpFile.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QScreen>
@@ -18,6 +19,8 @@ namespace pimsel {
 namespace {
 
 constexpr int Margin = 4;
+// Far more than any help text needs.
+constexpr qint64 MaxHelpFileBytes = qint64(8) << 20;
 
 } // namespace
 
@@ -41,13 +44,15 @@ HelpWindow::HelpWindow(QWidget *parent)
 
 void HelpWindow::showHelp(const QString &helpFile, int context)
 {
-    QFile file(helpFile);
+    // A file read by a fixed name: only a regular file of bounded size, and
+    // opening never waits on whatever was planted there.
+    const kit::RegularFileRead read = kit::readRegularFile(helpFile, MaxHelpFileBytes);
     QString html;
-    if (file.open(QIODevice::ReadOnly))
-        html = helpHtml(parseHelpFile(QString::fromUtf8(file.readAll())), context);
+    if (read.outcome == kit::RegularFileRead::Outcome::Read)
+        html = helpHtml(parseHelpFile(QString::fromUtf8(read.bytes)), context);
     else
         html = QStringLiteral("<p>Cannot read %1: %2</p>")
-                   .arg(helpFile.toHtmlEscaped(), file.errorString().toHtmlEscaped());
+                   .arg(helpFile.toHtmlEscaped(), read.reason.toHtmlEscaped());
     text_->setHtml(html);
     widenForContents();
     show();
@@ -70,6 +75,8 @@ void HelpWindow::widenForContents()
     int wanted = contents + chrome;
     if (const QScreen *on = screen())
         wanted = std::min(wanted, on->availableGeometry().width());
+    // Nor can it be made narrower than that: the tables would be cut.
+    setMinimumWidth(wanted);
     if (width() < wanted)
         resize(wanted, height());
 }

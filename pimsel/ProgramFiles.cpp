@@ -12,11 +12,47 @@ QString fileInFolder(const QString &folder, const QString &name)
     return folder + QLatin1Char('/') + name;
 }
 
+namespace {
+
+const QString helpFileName = QStringLiteral("pimsel.hlp");
+
+QString installedHelpFile(const QString &programFolder)
+{
+    return QDir::cleanPath(fileInFolder(programFolder, QStringLiteral("../share/pimsel/"))
+                           + helpFileName);
+}
+
+// A copy installed by a package or cmake --install: its help file lies in
+// share/pimsel/ and none beside it.
+bool isInstalledCopy(const QString &programFolder)
+{
+    return !QFileInfo(fileInFolder(programFolder, helpFileName)).isFile()
+        && QFileInfo(installedHelpFile(programFolder)).isFile();
+}
+
+} // namespace
+
+QString helpFilePath(const QString &programFolder)
+{
+    if (isInstalledCopy(programFolder))
+        return installedHelpFile(programFolder);
+    return fileInFolder(programFolder, helpFileName);
+}
+
 QString settingsFilePath(const QString &programFolder, const QString &userConfigFolder)
 {
-    const QString name = QStringLiteral("pimsel.ini");
     const QFileInfo folder(programFolder);
-    if (folder.isDir() && folder.isWritable())
+    // An installed copy never writes into the installation, also when it
+    // could (run by root, or installed into a folder of the user's own).
+    return settingsFilePath(programFolder, userConfigFolder,
+        folder.isDir() && folder.isWritable() && !isInstalledCopy(programFolder));
+}
+
+QString settingsFilePath(
+    const QString &programFolder, const QString &userConfigFolder, bool programFolderWritable)
+{
+    const QString name = QStringLiteral("pimsel.ini");
+    if (programFolderWritable)
         return fileInFolder(programFolder, name);
     const QString own = fileInFolder(userConfigFolder, QStringLiteral("pimsel"));
     QDir().mkpath(own);

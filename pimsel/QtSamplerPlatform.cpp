@@ -14,6 +14,8 @@
 #include <QWidget>
 
 #ifdef PIMSEL_HAVE_XCB
+#include "XcbAtom.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
@@ -25,19 +27,6 @@
 namespace pimsel {
 
 #ifdef PIMSEL_HAVE_XCB
-
-namespace {
-
-xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-} // namespace
 
 // Screen and pointer go through a connection of the platform's own, which
 // also receives the pointer's raw motion: on Qt's connection those events
@@ -120,8 +109,8 @@ struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
         x->plainPixels = bitsPerPixel == 32 && standardMasks
             && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST
             && Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
-        x->netWmState = internAtom(x->qt, "_NET_WM_STATE");
-        x->netWmStateShaded = internAtom(x->qt, "_NET_WM_STATE_SHADED");
+        x->netWmState = kit::internAtom(x->qt, "_NET_WM_STATE");
+        x->netWmStateShaded = kit::internAtom(x->qt, "_NET_WM_STATE_SHADED");
         x->refreshRootSize();
         if (x->ownConnection)
             x->selectRawMotion();

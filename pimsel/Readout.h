@@ -4,7 +4,7 @@
 
 namespace pimsel {
 
-// A label for one line of plain text, left-aligned and centred vertically,
+// A label for one line of plain text, left-aligned and standing on its bottom,
 // that looks as a QLabel does but draws its text in one step: QLabel lays its
 // text out as a paragraph at every repaint, and the readouts are repainted at
 // every sample while the pointer moves.

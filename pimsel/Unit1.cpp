@@ -224,7 +224,7 @@ void TForm1::buildControls()
 
 void TForm1::FormCreate()
 {
-    helpFilePath_ = fileInFolder(programFolder_, QStringLiteral("pimsel.hlp"));
+    helpFilePath_ = pimsel::helpFilePath(programFolder_);
     settings_ = std::make_unique<kit::IniFile>(settingsFilePath(programFolder_, userConfigFolder_));
     const QPoint saved { settings_->readInteger(PositionSection, QStringLiteral("left"), 100),
         settings_->readInteger(PositionSection, QStringLiteral("top"), 50) };
@@ -645,9 +645,9 @@ void TForm1::FormClose()
 {
     const QPoint outer = frameGeometry().topLeft();
     const std::optional<QString> failed = [&]() -> std::optional<QString> {
-        if (settings_->writeInteger(PositionSection, QStringLiteral("left"), outer.x()))
+        if (!settings_->writeInteger(PositionSection, QStringLiteral("left"), outer.x()))
             return settings_->writeErrorText();
-        if (settings_->writeInteger(PositionSection, QStringLiteral("top"), outer.y()))
+        if (!settings_->writeInteger(PositionSection, QStringLiteral("top"), outer.y()))
             return settings_->writeErrorText();
         const std::pair<const char *, QRadioButton *> zooms[] = {
             { "RBut1x", zoom1xButton_ },
@@ -656,7 +656,7 @@ void TForm1::FormClose()
             { "RBut8x", zoom8xButton_ },
         };
         for (const auto &[key, button] : zooms)
-            if (settings_->writeBool(ZoomSection, QLatin1String(key), button->isChecked()))
+            if (!settings_->writeBool(ZoomSection, QLatin1String(key), button->isChecked()))
                 return settings_->writeErrorText();
         return std::nullopt;
     }();

@@ -211,7 +211,8 @@ void TForm2::keepClearOf(const QRect &sampler, const QRect &screen)
 
 void TForm2::FormCreate()
 {
-    kit::IniFile &settings = host_.settings();
+    // One reading of the file for all the bank's keys.
+    const kit::IniBatch settings(host_.settings());
     const int left = settings.readInteger(Section, QStringLiteral("left"), 30);
     const int top = settings.readInteger(Section, QStringLiteral("top"), 30);
     const int width = settings.readInteger(Section, QStringLiteral("width"), 546);
@@ -406,27 +407,29 @@ void TForm2::done(int result)
 
 void TForm2::FormClose()
 {
-    kit::IniFile &settings = host_.settings();
+    // One writing of the file for all the bank's keys, at the commit.
+    kit::IniBatch settings(host_.settings());
     const QRect bounds = frameGeometry();
-    std::optional<QString> failed
-        = settings.writeInteger(Section, QStringLiteral("left"), bounds.x());
-    if (!failed)
-        failed = settings.writeInteger(Section, QStringLiteral("top"), bounds.y());
-    if (!failed)
-        failed = settings.writeInteger(Section, QStringLiteral("width"), bounds.width());
-    if (!failed)
-        failed = settings.writeInteger(Section, QStringLiteral("height"), bounds.height());
-    for (int i = 1; i <= RowCount && !failed; ++i) {
+    kit::Result<void> written = settings.writeInteger(Section, QStringLiteral("left"), bounds.x());
+    if (written)
+        written = settings.writeInteger(Section, QStringLiteral("top"), bounds.y());
+    if (written)
+        written = settings.writeInteger(Section, QStringLiteral("width"), bounds.width());
+    if (written)
+        written = settings.writeInteger(Section, QStringLiteral("height"), bounds.height());
+    for (int i = 1; i <= RowCount && written; ++i) {
         const QString n = QString::number(i);
-        failed = settings.writeInteger(Section, n, rowSwatches_[i]->color());
-        if (!failed)
-            failed = settings.writeString(Section, n + u'h', rowHtmlCodes_[i]->text());
-        if (!failed)
-            failed = settings.writeString(Section, n + u'n', rowNotes_[i]->text());
+        written = settings.writeInteger(Section, n, rowSwatches_[i]->color());
+        if (written)
+            written = settings.writeString(Section, n + u'h', rowHtmlCodes_[i]->text());
+        if (written)
+            written = settings.writeString(Section, n + u'n', rowNotes_[i]->text());
     }
+    if (written)
+        written = settings.commit();
     // The bank closes in any case; its rows stay as they are and are written
     // again at the next closing.
-    if (failed)
+    if (!written)
         host_.showError(this, settings.writeErrorText());
 }
 

@@ -1,5 +1,7 @@
+#include "PimselCommandLine.h"
 #include "QtDialogs.h"
-#include "QtSamplerPlatform.h"
+#include "SamplerPlatform.h"
+#include "SamplerSession.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -7,11 +9,15 @@
 
 int main(int argc, char **argv)
 {
-    // The screen and the pointer can be read only through X11; on a Wayland
-    // session its X11 compatibility layer serves, when there is one.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")
-        && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    // The way to the screen is chosen once, from what the session offers,
+    // before Qt starts on the matching windowing system; --help tells which.
+    const kit::Windowing windowing = kit::detectWindowing();
+    const pimsel::SamplerSession session = pimsel::samplerSessionFor(windowing);
+    const kit::CommandLineSyntax syntax
+        = pimsel::commandLineSyntax(pimsel::describeSamplerSession(session));
+    if (const auto status = kit::answerBeforeStart(syntax, argc, argv))
+        return *status;
+    kit::useWindowing(pimsel::qtWindowingFor(session, windowing));
 
     // The windows are small: Qt's plain image requests draw them more cheaply
     // than shared memory, after which Qt waits for the X server at every
@@ -20,15 +26,19 @@ int main(int argc, char **argv)
         qputenv("QT_XCB_NO_MITSHM", "1");
 
     QApplication app(argc, argv);
+    if (const auto status = kit::finishCommandLine(
+            kit::parseCommandLine(syntax, QCoreApplication::arguments())))
+        return *status;
     QApplication::setApplicationName(QStringLiteral("pimsel"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pimsel/pimsel.png")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pimsel/org.palettekit.Pimsel-256.png")));
 
-    pimsel::QtSamplerPlatform platform;
+    const std::unique_ptr<pimsel::SamplerPlatform> platform = pimsel::makeSamplerPlatform(session);
     kit::QtDialogs dialogs;
-    pimsel::TForm1 form1({platform, dialogs, QApplication::applicationDirPath(),
+    pimsel::TForm1 form1({*platform, dialogs, QApplication::applicationDirPath(),
                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)});
     // The colour bank, hidden until F12; it reads its settings now.
     pimsel::TForm2 form2(form1.bankHost(), &form1);
     form1.setColorBank(&form2);
+    pimsel::startSampling(*platform, form1);
     return app.exec();
 }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace trevane {
+
 int nearestIndex(double number)
 {
     return static_cast<int>(std::nearbyint(number));
@@ -16,22 +18,30 @@ QString frameText(double number)
     return QString::number(number, 'g', 15);
 }
 
-std::variant<double, FrameError> numberIn(const QString &text, const QString &role)
+namespace {
+
+kit::Error badEntry(const QString &message)
+{
+    return { kit::ErrorCode::BadEntry, message };
+}
+
+} // namespace
+
+kit::Result<double> numberIn(const QString &text, const QString &role)
 {
     if (auto number = kit::plainDecimal(text))
         return *number;
-    return FrameError{QStringLiteral("The %1 \"%2\" is not a number.").arg(role, text)};
+    return badEntry(QStringLiteral("The %1 \"%2\" is not a number.").arg(role, text));
 }
 
-std::variant<int, FrameError> indexIn(const QString &text, const QString &role)
+kit::Result<int> indexIn(const QString &text, const QString &role)
 {
     const auto number = numberIn(text, role);
-    if (auto *error = std::get_if<FrameError>(&number))
-        return *error;
-    const double value = std::get<double>(number);
-    if (value < 0 || value > 255)
-        return FrameError{QStringLiteral("Index must be between 0 and 255")};
-    return nearestIndex(value);
+    if (!number)
+        return number.error();
+    if (*number < 0 || *number > 255)
+        return badEntry(QStringLiteral("Index must be between 0 and 255"));
+    return nearestIndex(*number);
 }
 
 namespace {
@@ -42,19 +52,18 @@ const QString destFromRole = QStringLiteral("Copy To first index");
 
 } // namespace
 
-std::variant<QString, FrameError> destinationEnd(const FrameTexts &texts)
+kit::Result<QString> destinationEnd(const FrameTexts &texts)
 {
     const auto destFrom = numberIn(texts.destFrom, destFromRole);
     const auto sourceTo = numberIn(texts.sourceTo, sourceToRole);
     const auto sourceFrom = numberIn(texts.sourceFrom, sourceFromRole);
     for (const auto *n : {&destFrom, &sourceTo, &sourceFrom})
-        if (auto *error = std::get_if<FrameError>(n))
-            return *error;
-    return frameText(std::get<double>(destFrom)
-        + std::fabs(std::get<double>(sourceTo) - std::get<double>(sourceFrom)));
+        if (!*n)
+            return n->error();
+    return frameText(*destFrom + std::fabs(*sourceTo - *sourceFrom));
 }
 
-std::variant<CopyRun, NoCopy, FrameError> planCopy(const FrameTexts &texts)
+kit::Result<std::variant<CopyRun, NoCopy>> planCopy(const FrameTexts &texts)
 {
     const auto sourcePanel = numberIn(texts.sourcePanel, QStringLiteral("Copy From palette"));
     const auto destPanel = numberIn(texts.destPanel, QStringLiteral("Copy To palette"));
@@ -63,22 +72,22 @@ std::variant<CopyRun, NoCopy, FrameError> planCopy(const FrameTexts &texts)
     const auto destFrom = numberIn(texts.destFrom, destFromRole);
     const auto destTo = numberIn(texts.destTo, QStringLiteral("Copy To last index"));
     for (const auto *n : {&sourcePanel, &sourceFrom, &sourceTo, &destPanel, &destFrom, &destTo})
-        if (auto *error = std::get_if<FrameError>(n))
-            return *error;
+        if (!*n)
+            return n->error();
 
-    const double p1 = std::get<double>(sourcePanel);
-    const double p2 = std::get<double>(destPanel);
+    const double p1 = *sourcePanel;
+    const double p2 = *destPanel;
     if (p1 < 1 || p1 > 2 || p2 < 1 || p2 > 2)
-        return FrameError{QStringLiteral("Palette must be 1 or 2")};
-    const double f1 = std::get<double>(sourceFrom);
-    const double t1 = std::get<double>(sourceTo);
-    const double f2 = std::get<double>(destFrom);
-    const double t2 = std::get<double>(destTo);
+        return badEntry(QStringLiteral("Palette must be 1 or 2"));
+    const double f1 = *sourceFrom;
+    const double t1 = *sourceTo;
+    const double f2 = *destFrom;
+    const double t2 = *destTo;
     for (double index : {f1, t1, f2, t2})
         if (index < 0 || index > 255)
-            return FrameError{QStringLiteral("Index must be between 0 and 255")};
+            return badEntry(QStringLiteral("Index must be between 0 and 255"));
     if ((p1 != 1 && p1 != 2) || (p2 != 1 && p2 != 2))
-        return NoCopy{};
+        return std::variant<CopyRun, NoCopy>(NoCopy {});
 
     CopyRun run;
     run.sourcePanel = int(p1);
@@ -93,10 +102,12 @@ std::variant<CopyRun, NoCopy, FrameError> planCopy(const FrameTexts &texts)
     const int count = std::abs(run.sourceTo - run.sourceFrom) + 1;
     const int destLast = run.destFrom + run.destStep * (count - 1);
     if (destLast < 0 || destLast > 255)
-        return FrameError{QStringLiteral("The copy of %1 entries from index %2 would end at "
-                                         "index %3, outside 0 to 255. Nothing was copied.")
-                              .arg(count)
-                              .arg(run.destFrom)
-                              .arg(destLast)};
-    return run;
+        return badEntry(QStringLiteral("The copy of %1 entries from index %2 would end at "
+                                       "index %3, outside 0 to 255. Nothing was copied.")
+                            .arg(count)
+                            .arg(run.destFrom)
+                            .arg(destLast));
+    return std::variant<CopyRun, NoCopy>(run);
 }
+
+} // namespace trevane

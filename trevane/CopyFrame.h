@@ -1,11 +1,16 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
-#include <optional>
 #include <variant>
 
+namespace trevane {
+
 // The arithmetic of the copy frame's six text boxes, apart from any widget.
+// A box's text that cannot be used fails with a BadEntry error whose reason
+// is the whole message.
 
 // A number taken as an index: the nearest integer, halves to the even one.
 [[nodiscard]] int nearestIndex(double number);
@@ -23,21 +28,16 @@ struct FrameTexts {
     QString destTo;      // CopyPal2To
 };
 
-// Why a box's text cannot be used; the text is a whole message.
-struct FrameError {
-    QString message;
-};
-
 // The number in a box, or the message that names the box when it is none.
 // `role` says what the box is ("Copy From first index").
-[[nodiscard]] std::variant<double, FrameError> numberIn(const QString &text, const QString &role);
+[[nodiscard]] kit::Result<double> numberIn(const QString &text, const QString &role);
 
 // An index 0-255 in a box, or the message.
-[[nodiscard]] std::variant<int, FrameError> indexIn(const QString &text, const QString &role);
+[[nodiscard]] kit::Result<int> indexIn(const QString &text, const QString &role);
 
 // CopyPal2To after a selection click: the destination start plus the length of
 // the source run less one, so that both runs are equally long.
-[[nodiscard]] std::variant<QString, FrameError> destinationEnd(const FrameTexts &texts);
+[[nodiscard]] kit::Result<QString> destinationEnd(const FrameTexts &texts);
 
 // One copy as the Copy button runs it: entries sourceFrom, sourceFrom +
 // sourceStep, ... sourceTo of the source panel onto destFrom, destFrom +
@@ -54,4 +54,6 @@ struct CopyRun {
 // A panel number between 1 and 2 that is neither exactly (1.5): no copy, no message.
 struct NoCopy { };
 
-[[nodiscard]] std::variant<CopyRun, NoCopy, FrameError> planCopy(const FrameTexts &texts);
+[[nodiscard]] kit::Result<std::variant<CopyRun, NoCopy>> planCopy(const FrameTexts &texts);
+
+} // namespace trevane

@@ -2,6 +2,8 @@
 
 #include <QFocusEvent>
 
+namespace trevane {
+
 CopyFrameEdit::CopyFrameEdit(
     const QString &name, const QString &text, const QString &description, QWidget *parent)
     : QLineEdit(text, parent)
@@ -26,3 +28,5 @@ void CopyFrameEdit::mouseReleaseEvent(QMouseEvent *event)
         setSelection(0, 3);
     }
 }
+
+} // namespace trevane

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+namespace trevane {
+
 // A text box of the copy frame. Focus entering it selects the first three
 // characters, so that typing replaces an index or panel number of up to three
 // digits.
@@ -20,3 +22,5 @@ private:
     // was made; the release puts the selection back.
     bool selectOnRelease_ = false;
 };
+
+} // namespace trevane

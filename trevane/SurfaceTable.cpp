@@ -2,6 +2,8 @@
 
 #include "SignedNumber.h"
 
+namespace trevane {
+
 namespace {
 
 struct SurfaceRange {
@@ -42,7 +44,7 @@ constexpr SurfaceRange surfaceRanges[] = {
 
 } // namespace
 
-SurfaceTable makeSurfaceDesc()
+SurfaceTable makeSurfaceTable()
 {
     SurfaceTable table;
     for (const SurfaceRange &range : surfaceRanges)
@@ -55,3 +57,5 @@ QString indexReadout(const SurfaceTable &table, int index)
 {
     return kit::signedNumberText(index) + QStringLiteral(": ") + table[index];
 }
+
+} // namespace trevane

@@ -3,38 +3,66 @@
 #include "BatchHandOver.h"
 #include "CopyFrameEdit.h"
 #include "Dialogs.h"
+#include "FileDrop.h"
 #include "MultiHSL.h"
 #include "MultiRGB.h"
+#include "PaletteGrid.h"
 #include "PictureView.h"
 #include "Swatch.h"
 #include "Twips.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 
 #include <cmath>
 
-// The icon lives in this library; a static library needs its resources
-// registered by hand.
-static void initTrevaneResources()
-{
-    Q_INIT_RESOURCE(trevane);
-}
+namespace trevane {
 
 namespace {
 
 const QString programTitle = QStringLiteral("Trevane");
 const QString errorTitle = QStringLiteral("Error");
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int left, int top,
+// Where one side's controls stand, in twips. The two sides differ only in
+// these places and in the names of their two captions.
+struct SideLayout {
+    int pictureLeft;
+    int pictureButtonsLeft;
+    int zoomInLeft;
+    int zoomOutLeft;
+    const char *pictureCaptionName;
+    int readoutsLeft;
+    int panelLeft;
+    const char *panelCaptionName;
+    int panelCaptionLeft;
+    int fileButtonsLeft;
+    int fileNameLeft;
+};
+
+// clang-format off
+constexpr std::array<SideLayout, 2> sideLayouts{{
+    // picture  buttons  +     -     caption   readouts  panel  caption   at    files  file name
+    {360,       5280,    5280, 5580, "Label1", 360,      360,   "Label2", 4320, 4440,  300},
+    {6720,      6000,    6120, 6420, "Label3", 6720,     7800,  "Label8", 6780, 6900,  7740},
+}};
+// clang-format on
+
+// The readouts of each side are wider than the form has them (5295), so that
+// the longest surface text (index 172-175) shows whole in the fallback font;
+// the right side's therefore start under picture 2, not 420 twips left of it.
+constexpr int readoutWidth = 6315;
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int left, int top,
     int width, int height, bool bordered, bool centred)
 {
     auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
+    label->setObjectName(name);
     if (bordered) {
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
         label->setLineWidth(1);
@@ -44,11 +72,11 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int le
     return label;
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, int left,
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, int left,
     int top, int width, int height)
 {
     auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
+    button->setObjectName(name);
     kit::placeTwips(button, left, top, width, height);
     return button;
 }
@@ -85,13 +113,17 @@ QString shownPath(const QString &path)
 Trevane::Trevane(kit::Dialogs &dialogs, QString workingFolder, QWidget *parent)
     : QWidget(parent), dialogs_(dialogs), workingFolder_(std::move(workingFolder))
 {
-    initTrevaneResources();
     setObjectName(QStringLiteral("Trevane"));
+    setAcceptDrops(true);
     setWindowTitle(programTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/trevane/trevane.png")));
+    // The 48-pixel rendering: a window icon needs no more, and the larger one
+    // costs a noticeable part of the start to decode.
+    setWindowIcon(QIcon(QStringLiteral(":/trevane/org.palettekit.Trevane-48.png")));
     QFont font(QStringLiteral("Sans Serif"));
     font.setPointSizeF(8.25);
     setFont(font);
+    sides_[0].number = 1;
+    sides_[1].number = 2;
     buildControls();
     // The window opens maximised. Restored, it keeps its design place and
     // size but grows to hold every control: the design width of 9255 twips
@@ -108,257 +140,299 @@ Trevane::Trevane(kit::Dialogs &dialogs, QString workingFolder, QWidget *parent)
 
 Trevane::~Trevane() = default;
 
+// ---- building
+
 void Trevane::buildControls()
 {
-    Picture1 = new PictureView(1, this);
-    kit::placeTwips(Picture1, 360, 60, 4860, 3660);
-    Picture2 = new PictureView(2, this);
-    kit::placeTwips(Picture2, 6720, 60, 4860, 3660);
+    // Built in the form's order.
+    for (Side &side : sides_)
+        buildPicture(side);
+    buildPanel(sides_[0]);
+    auto *hsl
+        = makeButton(this, QStringLiteral("HSL"), QStringLiteral("HSL"), 5700, 4860, 555, 255);
+    auto *rgb = makeButton(
+        this, QStringLiteral("RGB_Button"), QStringLiteral("RGB"), 5700, 5160, 555, 255);
+    buildPanel(sides_[1]);
+    buildCopyFrame();
 
-    Label1 = makeLabel(this, "Label1", QStringLiteral("Pic1"), 5280, 60, 675, 255, true, true);
-    LoadPic1 = makeButton(this, "LoadPic1", QStringLiteral("Load"), 5280, 360, 675, 255);
-    GetPal1 = makeButton(this, "GetPal1", QStringLiteral("Palette"), 5280, 660, 675, 255);
-    DrawPic1 = makeButton(this, "DrawPic1", QStringLiteral("Draw"), 5280, 960, 675, 255);
-    SavePic1 = makeButton(this, "SavePic1", QStringLiteral("Save"), 5280, 1260, 675, 255);
-    Zoom1In = makeButton(this, "Zoom1In", QStringLiteral("+"), 5280, 1560, 255, 255);
-    Zoom1Out = makeButton(this, "Zoom1Out", QStringLiteral("-"), 5580, 1560, 255, 255);
-    Label3 = makeLabel(this, "Label3", QStringLiteral("Pic2"), 6000, 60, 675, 255, true, true);
-    LoadPic2 = makeButton(this, "LoadPic2", QStringLiteral("Load"), 6000, 360, 675, 255);
-    GetPal2 = makeButton(this, "GetPal2", QStringLiteral("Palette"), 6000, 660, 675, 255);
-    DrawPic2 = makeButton(this, "DrawPic2", QStringLiteral("Draw"), 6000, 960, 675, 255);
-    SavePic2 = makeButton(this, "SavePic2", QStringLiteral("Save"), 6000, 1260, 675, 255);
-    Zoom2In = makeButton(this, "Zoom2In", QStringLiteral("+"), 6120, 1560, 255, 255);
-    Zoom2Out = makeButton(this, "Zoom2Out", QStringLiteral("-"), 6420, 1560, 255, 255);
-    for (QPushButton *minus : {Zoom1Out, Zoom2Out}) {
-        QFont bold = font();
-        bold.setBold(true);
-        minus->setFont(bold);
+    connectSide(sides_[0],
+        { .swatchMouseDown = &Trevane::Pal1MouseDown,
+            .swatchMouseMove = &Trevane::Pal1MouseMove,
+            .loadPaletteClick = &Trevane::LoadPal1Click,
+            .savePaletteClick = &Trevane::SavePal1Click,
+            .loadPictureClick = &Trevane::LoadPic1Click,
+            .takePaletteClick = &Trevane::GetPal1Click,
+            .drawClick = &Trevane::DrawPic1Click,
+            .savePictureClick = &Trevane::SavePic1Click,
+            .zoomInClick = &Trevane::Zoom1InClick,
+            .zoomOutClick = &Trevane::Zoom1OutClick,
+            .pictureMouseDown = &Trevane::Picture1MouseDown,
+            .pictureMouseMove = &Trevane::Picture1MouseMove,
+            .pictureMouseUp = &Trevane::Picture1MouseUp,
+            .pictureKeyPan = &Trevane::Picture1KeyPan });
+    connectSide(sides_[1],
+        { .swatchMouseDown = &Trevane::Pal2MouseDown,
+            .swatchMouseMove = &Trevane::Pal2MouseMove,
+            .loadPaletteClick = &Trevane::LoadPal2Click,
+            .savePaletteClick = &Trevane::SavePal2Click,
+            .loadPictureClick = &Trevane::LoadPic2Click,
+            .takePaletteClick = &Trevane::GetPal2Click,
+            .drawClick = &Trevane::DrawPic2Click,
+            .savePictureClick = &Trevane::SavePic2Click,
+            .zoomInClick = &Trevane::Zoom2InClick,
+            .zoomOutClick = &Trevane::Zoom2OutClick,
+            .pictureMouseDown = &Trevane::Picture2MouseDown,
+            .pictureMouseMove = &Trevane::Picture2MouseMove,
+            .pictureMouseUp = &Trevane::Picture2MouseUp,
+            .pictureKeyPan = &Trevane::Picture2KeyPan });
+    connect(hsl, &QPushButton::clicked, this, &Trevane::HSLClick);
+    connect(rgb, &QPushButton::clicked, this, &Trevane::RGB_ButtonClick);
+
+    // The Tab key goes in reading order: the top row (picture 1, the picture
+    // buttons column by column, picture 2), the panel row (panel 1, its file
+    // buttons, the batch buttons, panel 2's file buttons, panel 2), then the
+    // copy frame. Each panel is one stop; the arrows move inside it.
+    const Side &left = sides_[0];
+    const Side &right = sides_[1];
+    const std::initializer_list<QWidget *> order { left.view, left.loadPictureButton,
+        left.takePaletteButton, left.drawButton, left.savePictureButton, left.zoomInButton,
+        left.zoomOutButton, right.loadPictureButton, right.takePaletteButton, right.drawButton,
+        right.savePictureButton, right.zoomInButton, right.zoomOutButton, right.view, left.grid,
+        left.loadPaletteButton, left.savePaletteButton, hsl, rgb, right.loadPaletteButton,
+        right.savePaletteButton, right.grid, sourcePanelBox_, sourceFirstBox_, sourceLastBox_,
+        destPanelBox_, destFirstBox_, destLastBox_, copyButton_ };
+    QWidget *previous = nullptr;
+    for (QWidget *stop : order) {
+        if (previous)
+            QWidget::setTabOrder(previous, stop);
+        previous = stop;
     }
-    Zoom1In->setAccessibleName(QStringLiteral("Zoom picture 1 in"));
-    Zoom1Out->setAccessibleName(QStringLiteral("Zoom picture 1 out"));
-    Zoom2In->setAccessibleName(QStringLiteral("Zoom picture 2 in"));
-    Zoom2Out->setAccessibleName(QStringLiteral("Zoom picture 2 out"));
+}
 
-    Description1 = makeLabel(
-        this, "Description1", QStringLiteral("Description"), 360, 3780, 5295, 255, true, false);
-    DIndex1 = makeLabel(this, "DIndex1", QStringLiteral("0"), 360, 4080, 5295, 255, false, false);
-    Description2 = makeLabel(
-        this, "Description2", QStringLiteral("Description"), 6300, 3780, 5295, 255, true, false);
-    DIndex2 = makeLabel(this, "DIndex2", QStringLiteral("0"), 6300, 4080, 5295, 255, false, false);
-    Description1->setAccessibleDescription(QStringLiteral("Palette 1 entry last clicked"));
-    DIndex1->setAccessibleDescription(QStringLiteral("Palette 1 entry under the pointer"));
-    Description2->setAccessibleDescription(QStringLiteral("Palette 2 entry last clicked"));
-    DIndex2->setAccessibleDescription(QStringLiteral("Palette 2 entry under the pointer"));
+void Trevane::buildPicture(Side &side)
+{
+    const SideLayout &at = sideLayouts[size_t(side.number - 1)];
+    const QString n = QString::number(side.number);
+    const int left = at.pictureButtonsLeft;
+    side.view = new PictureView(side.number, this);
+    kit::placeTwips(side.view, at.pictureLeft, 60, 4860, 3660);
+    makeLabel(this, QString::fromLatin1(at.pictureCaptionName), QStringLiteral("Pic") + n, left, 60,
+        675, 255, true, true);
+    side.loadPictureButton = makeButton(
+        this, QStringLiteral("LoadPic") + n, QStringLiteral("Load"), left, 360, 675, 255);
+    side.takePaletteButton = makeButton(
+        this, QStringLiteral("GetPal") + n, QStringLiteral("Palette"), left, 660, 675, 255);
+    side.drawButton = makeButton(
+        this, QStringLiteral("DrawPic") + n, QStringLiteral("Draw"), left, 960, 675, 255);
+    side.savePictureButton = makeButton(
+        this, QStringLiteral("SavePic") + n, QStringLiteral("Save"), left, 1260, 675, 255);
+    side.zoomInButton = makeButton(this, QStringLiteral("Zoom%1In").arg(n), QStringLiteral("+"),
+        at.zoomInLeft, 1560, 255, 255);
+    side.zoomOutButton = makeButton(this, QStringLiteral("Zoom%1Out").arg(n), QStringLiteral("-"),
+        at.zoomOutLeft, 1560, 255, 255);
+    QFont bold = font();
+    bold.setBold(true);
+    side.zoomOutButton->setFont(bold);
+    side.zoomInButton->setAccessibleName(QStringLiteral("Zoom picture %1 in").arg(n));
+    side.zoomOutButton->setAccessibleName(QStringLiteral("Zoom picture %1 out").arg(n));
+}
 
-    for (int i = 0; i < 256; ++i) {
-        const int column = i % 16;
-        const int row = i / 16;
-        Pal1[i] = new Swatch(1, i, this);
-        kit::placeTwips(Pal1[i], 360 + 240 * column, 4380 + 240 * row, 230, 230);
-        connect(Pal1[i], &Swatch::pressed, this, &Trevane::Pal1MouseDown);
-        connect(Pal1[i], &Swatch::hovered, this, &Trevane::Pal1MouseMove);
-        Pal2[i] = new Swatch(2, i, this);
-        kit::placeTwips(Pal2[i], 7800 + 240 * column, 4380 + 240 * row, 230, 230);
-        connect(Pal2[i], &Swatch::pressed, this, &Trevane::Pal2MouseDown);
-        connect(Pal2[i], &Swatch::hovered, this, &Trevane::Pal2MouseMove);
-    }
+void Trevane::buildPanel(Side &side)
+{
+    const SideLayout &at = sideLayouts[size_t(side.number - 1)];
+    const QString n = QString::number(side.number);
+    side.clickReadout = makeLabel(this, QStringLiteral("Description") + n,
+        QStringLiteral("Description"), at.readoutsLeft, 3780, readoutWidth, 255, true, false);
+    side.hoverReadout = makeLabel(this, QStringLiteral("DIndex") + n, QStringLiteral("0"),
+        at.readoutsLeft, 4080, readoutWidth, 255, false, false);
+    side.clickReadout->setAccessibleDescription(
+        QStringLiteral("Palette %1 entry last clicked").arg(n));
+    side.hoverReadout->setAccessibleDescription(
+        QStringLiteral("Palette %1 entry under the pointer").arg(n));
 
-    Label2
-        = makeLabel(this, "Label2", QStringLiteral("Palette1"), 4320, 4560, 855, 255, true, true);
-    LoadPal1 = makeButton(this, "LoadPal1", QStringLiteral("Load"), 4440, 4860, 615, 255);
-    SavePal1 = makeButton(this, "SavePal1", QStringLiteral("Save"), 4440, 5160, 615, 255);
-    HSL = makeButton(this, "HSL", QStringLiteral("HSL"), 5700, 4860, 555, 255);
-    RGB_Button = makeButton(this, "RGB_Button", QStringLiteral("RGB"), 5700, 5160, 555, 255);
-    Label8
-        = makeLabel(this, "Label8", QStringLiteral("Palette2"), 6780, 4560, 855, 255, true, true);
-    LoadPal2 = makeButton(this, "LoadPal2", QStringLiteral("Load"), 6900, 4860, 615, 255);
-    SavePal2 = makeButton(this, "SavePal2", QStringLiteral("Save"), 6900, 5160, 615, 255);
+    side.grid = new PaletteGrid(side.number, at.panelLeft, 4380, this);
+    for (int i = 0; i < 256; ++i)
+        side.swatches[size_t(i)] = side.grid->swatch(i);
 
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setAccessibleName(QStringLiteral("Copy palette range"));
-    kit::placeTwips(Frame1, 4380, 5520, 3135, 3015);
+    makeLabel(this, QString::fromLatin1(at.panelCaptionName), QStringLiteral("Palette") + n,
+        at.panelCaptionLeft, 4560, 855, 255, true, true);
+    side.loadPaletteButton = makeButton(this, QStringLiteral("LoadPal") + n, QStringLiteral("Load"),
+        at.fileButtonsLeft, 4860, 615, 255);
+    side.savePaletteButton = makeButton(this, QStringLiteral("SavePal") + n, QStringLiteral("Save"),
+        at.fileButtonsLeft, 5160, 615, 255);
+    side.fileName = makeLabel(this, QStringLiteral("Palette%1Name").arg(n), QString(),
+        at.fileNameLeft, 8280, 3855, 255, false, true);
+    side.fileName->setAccessibleDescription(QStringLiteral("Palette %1 file").arg(n));
+}
+
+void Trevane::buildCopyFrame()
+{
+    auto *frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setAccessibleName(QStringLiteral("Copy palette range"));
+    kit::placeTwips(frame, 4380, 5520, 3135, 3015);
     const QString rowCaption = QStringLiteral("Palette     Index   to  Index  ");
-    Label7 = makeLabel(
-        Frame1, "Label7", QStringLiteral("Copy From"), 960, 240, 1335, 255, false, true);
-    Label9 = makeLabel(Frame1, "Label9", rowCaption, 120, 480, 2895, 255, false, true);
-    CopyPal1 = new CopyFrameEdit(QStringLiteral("CopyPal1"), QStringLiteral("1"),
-        QStringLiteral("Copy from palette"), Frame1);
-    CopyPal1From = new CopyFrameEdit(QStringLiteral("CopyPal1From"), QStringLiteral("0"),
-        QStringLiteral("Copy from first index"), Frame1);
-    CopyPal1To = new CopyFrameEdit(QStringLiteral("CopyPal1To"), QStringLiteral("255"),
-        QStringLiteral("Copy from last index"), Frame1);
-    Label10 = makeLabel(
-        Frame1, "Label10", QStringLiteral("Copy To"), 960, 1200, 1335, 255, false, true);
-    Label11 = makeLabel(Frame1, "Label11", rowCaption, 120, 1440, 2895, 255, false, true);
-    CopyPal2 = new CopyFrameEdit(
-        QStringLiteral("CopyPal2"), QStringLiteral("2"), QStringLiteral("Copy to palette"), Frame1);
-    CopyPal2From = new CopyFrameEdit(QStringLiteral("CopyPal2From"), QStringLiteral("0"),
-        QStringLiteral("Copy to first index"), Frame1);
-    CopyPal2To = new CopyFrameEdit(QStringLiteral("CopyPal2To"), QStringLiteral("255"),
-        QStringLiteral("Copy to last index"), Frame1);
-    kit::placeTwips(CopyPal1, 600, 720, 495, 285);
-    kit::placeTwips(CopyPal1From, 1320, 720, 495, 285);
-    kit::placeTwips(CopyPal1To, 2040, 720, 495, 285);
-    kit::placeTwips(CopyPal2, 600, 1680, 495, 285);
-    kit::placeTwips(CopyPal2From, 1320, 1680, 495, 285);
-    kit::placeTwips(CopyPal2To, 2040, 1680, 495, 285);
-    CopyPal = makeButton(Frame1, "CopyPal", QStringLiteral("Copy"), 1200, 2160, 735, 375);
+    const auto box
+        = [frame](const char *name, const char *text, const char *description, int left, int top) {
+              auto *edit = new CopyFrameEdit(QString::fromLatin1(name), QString::fromLatin1(text),
+                  QString::fromLatin1(description), frame);
+              kit::placeTwips(edit, left, top, 495, 285);
+              return edit;
+          };
+    makeLabel(frame, QStringLiteral("Label7"), QStringLiteral("Copy From"), 960, 240, 1335, 255,
+        false, true);
+    makeLabel(frame, QStringLiteral("Label9"), rowCaption, 120, 480, 2895, 255, false, true);
+    sourcePanelBox_ = box("CopyPal1", "1", "Copy from palette", 600, 720);
+    sourceFirstBox_ = box("CopyPal1From", "0", "Copy from first index", 1320, 720);
+    sourceLastBox_ = box("CopyPal1To", "255", "Copy from last index", 2040, 720);
+    sourcePanelBox_->setAccessibleName(QStringLiteral("Source panel"));
+    sourceFirstBox_->setAccessibleName(QStringLiteral("Source first index"));
+    sourceLastBox_->setAccessibleName(QStringLiteral("Source last index"));
+    makeLabel(frame, QStringLiteral("Label10"), QStringLiteral("Copy To"), 960, 1200, 1335, 255,
+        false, true);
+    makeLabel(frame, QStringLiteral("Label11"), rowCaption, 120, 1440, 2895, 255, false, true);
+    destPanelBox_ = box("CopyPal2", "2", "Copy to palette", 600, 1680);
+    destFirstBox_ = box("CopyPal2From", "0", "Copy to first index", 1320, 1680);
+    destLastBox_ = box("CopyPal2To", "255", "Copy to last index", 2040, 1680);
+    destPanelBox_->setAccessibleName(QStringLiteral("Destination panel"));
+    destFirstBox_->setAccessibleName(QStringLiteral("Destination first index"));
+    destLastBox_->setAccessibleName(QStringLiteral("Destination last index"));
+    copyButton_ = makeButton(
+        frame, QStringLiteral("CopyPal"), QStringLiteral("Copy"), 1200, 2160, 735, 375);
+    connect(copyButton_, &QPushButton::clicked, this, &Trevane::CopyPalClick);
+}
 
-    Palette1Name = makeLabel(this, "Palette1Name", QString(), 300, 8280, 3855, 255, false, true);
-    Palette2Name = makeLabel(this, "Palette2Name", QString(), 7740, 8280, 3855, 255, false, true);
-    Palette1Name->setAccessibleDescription(QStringLiteral("Palette 1 file"));
-    Palette2Name->setAccessibleDescription(QStringLiteral("Palette 2 file"));
-    pal1File_.nameLabel = Palette1Name;
-    pal2File_.nameLabel = Palette2Name;
-
-    pic1_.view = Picture1;
-    pic1_.getPal = GetPal1;
-    pic1_.draw = DrawPic1;
-    pic1_.save = SavePic1;
-    pic1_.zoomIn = Zoom1In;
-    pic1_.zoomOut = Zoom1Out;
-    pic2_.view = Picture2;
-    pic2_.getPal = GetPal2;
-    pic2_.draw = DrawPic2;
-    pic2_.save = SavePic2;
-    pic2_.zoomIn = Zoom2In;
-    pic2_.zoomOut = Zoom2Out;
-
-    connect(LoadPal1, &QPushButton::clicked, this, &Trevane::LoadPal1Click);
-    connect(SavePal1, &QPushButton::clicked, this, &Trevane::SavePal1Click);
-    connect(LoadPal2, &QPushButton::clicked, this, &Trevane::LoadPal2Click);
-    connect(SavePal2, &QPushButton::clicked, this, &Trevane::SavePal2Click);
-    connect(HSL, &QPushButton::clicked, this, &Trevane::HSLClick);
-    connect(RGB_Button, &QPushButton::clicked, this, &Trevane::RGB_ButtonClick);
-    connect(CopyPal, &QPushButton::clicked, this, &Trevane::CopyPalClick);
-    connect(LoadPic1, &QPushButton::clicked, this, &Trevane::LoadPic1Click);
-    connect(GetPal1, &QPushButton::clicked, this, &Trevane::GetPal1Click);
-    connect(DrawPic1, &QPushButton::clicked, this, &Trevane::DrawPic1Click);
-    connect(SavePic1, &QPushButton::clicked, this, &Trevane::SavePic1Click);
-    connect(Zoom1In, &QPushButton::clicked, this, &Trevane::Zoom1InClick);
-    connect(Zoom1Out, &QPushButton::clicked, this, &Trevane::Zoom1OutClick);
-    connect(LoadPic2, &QPushButton::clicked, this, &Trevane::LoadPic2Click);
-    connect(GetPal2, &QPushButton::clicked, this, &Trevane::GetPal2Click);
-    connect(DrawPic2, &QPushButton::clicked, this, &Trevane::DrawPic2Click);
-    connect(SavePic2, &QPushButton::clicked, this, &Trevane::SavePic2Click);
-    connect(Zoom2In, &QPushButton::clicked, this, &Trevane::Zoom2InClick);
-    connect(Zoom2Out, &QPushButton::clicked, this, &Trevane::Zoom2OutClick);
-    connect(Picture1, &PictureView::pressed, this, &Trevane::Picture1MouseDown);
-    connect(Picture1, &PictureView::moved, this, &Trevane::Picture1MouseMove);
-    connect(Picture1, &PictureView::released, this, &Trevane::Picture1MouseUp);
-    connect(Picture2, &PictureView::pressed, this, &Trevane::Picture2MouseDown);
-    connect(Picture2, &PictureView::moved, this, &Trevane::Picture2MouseMove);
-    connect(Picture2, &PictureView::released, this, &Trevane::Picture2MouseUp);
+void Trevane::connectSide(const Side &side, const SideHandlers &handlers)
+{
+    connect(side.grid, &PaletteGrid::pressed, this, handlers.swatchMouseDown);
+    connect(side.grid, &PaletteGrid::hovered, this, handlers.swatchMouseMove);
+    connect(side.loadPaletteButton, &QPushButton::clicked, this, handlers.loadPaletteClick);
+    connect(side.savePaletteButton, &QPushButton::clicked, this, handlers.savePaletteClick);
+    connect(side.loadPictureButton, &QPushButton::clicked, this, handlers.loadPictureClick);
+    connect(side.takePaletteButton, &QPushButton::clicked, this, handlers.takePaletteClick);
+    connect(side.drawButton, &QPushButton::clicked, this, handlers.drawClick);
+    connect(side.savePictureButton, &QPushButton::clicked, this, handlers.savePictureClick);
+    connect(side.zoomInButton, &QPushButton::clicked, this, handlers.zoomInClick);
+    connect(side.zoomOutButton, &QPushButton::clicked, this, handlers.zoomOutClick);
+    connect(side.view, &PictureView::pressed, this, handlers.pictureMouseDown);
+    connect(side.view, &PictureView::moved, this, handlers.pictureMouseMove);
+    connect(side.view, &PictureView::released, this, handlers.pictureMouseUp);
+    connect(side.view, &PictureView::panKey, this, handlers.pictureKeyPan);
+    connect(side.view, &PictureView::zoomInKey, this, handlers.zoomInClick);
+    connect(side.view, &PictureView::zoomOutKey, this, handlers.zoomOutClick);
 }
 
 void Trevane::FormLoad()
 {
-    // Pictures come first: without one, its view and buttons but Load are off.
-    for (QWidget *w : std::initializer_list<QWidget *>{DrawPic1, GetPal1, DrawPic2, GetPal2,
-             Picture1, Picture2, Zoom1In, Zoom1Out, Zoom2In, Zoom2Out, SavePic1, SavePic2})
-        w->setEnabled(false);
-    for (int i = 0; i < 256; ++i) {
-        Pal1[i]->setColor(kit::makeColor(i, i, i));
-        Pal2[i]->setColor(kit::makeColor(255 - i, 255 - i, 255 - i));
+    for (const Side &side : sides_) {
+        // Without a picture, its view and its buttons but Load are off.
+        for (QWidget *w :
+            std::initializer_list<QWidget *> { side.drawButton, side.takePaletteButton, side.view,
+                side.zoomInButton, side.zoomOutButton, side.savePictureButton })
+            w->setEnabled(false);
+        // Panel 1 a grey ramp from black to white, panel 2 the reverse.
+        for (int i = 0; i < 256; ++i) {
+            const int level = side.number == 1 ? i : 255 - i;
+            side.setColor(i, kit::makeColor(level, level, level));
+        }
     }
-    SurfaceDesc = makeSurfaceDesc();
+    surfaceTable_ = makeSurfaceTable();
+    for (const Side &side : sides_)
+        side.grid->setSurfaceTable(&surfaceTable_);
 }
 
-// ---- panel access
+// ---- the sides
 
-std::array<Swatch *, 256> &Trevane::panel(int p)
+kit::ColorValue Trevane::Side::color(int index) const
 {
-    return p == 1 ? Pal1 : Pal2;
+    return swatches[size_t(index)]->color();
 }
 
-const std::array<Swatch *, 256> &Trevane::panel(int p) const
+void Trevane::Side::setColor(int index, kit::ColorValue color) const
 {
-    return p == 1 ? Pal1 : Pal2;
+    swatches[size_t(index)]->setColor(color);
 }
 
-kit::ColorValue Trevane::swatchColor(int p, int index) const
+void Trevane::Side::clearMarks() const
 {
-    return panel(p)[size_t(index)]->color();
-}
-
-void Trevane::setSwatchColor(int p, int index, kit::ColorValue color)
-{
-    panel(p)[size_t(index)]->setColor(color);
-}
-
-bool Trevane::swatchMarked(int p, int index) const
-{
-    return panel(p)[size_t(index)]->marked();
-}
-
-Swatch *Trevane::swatch(int p, int index) const
-{
-    return panel(p)[size_t(index)];
-}
-
-void Trevane::clearMarks(int p)
-{
-    for (Swatch *s : panel(p))
+    for (Swatch *s : swatches)
         s->setMarked(false);
 }
 
-palfmt::Palette Trevane::panelPalette(int p) const
+palfmt::Palette Trevane::Side::palette() const
 {
     palfmt::Palette palette;
     for (int i = 0; i < 256; ++i)
-        palette[size_t(i)] = palfmt::rgbOf(swatchColor(p, i));
+        palette[size_t(i)] = palfmt::rgbOf(color(i));
     return palette;
+}
+
+int Trevane::Side::pictureHeight() const
+{
+    const std::int32_t h = pictureHeaders.info.height;
+    return h < 0 ? -h : h;
+}
+
+Trevane::Side &Trevane::sideNumbered(int number)
+{
+    return sides_[size_t(number - 1)];
+}
+
+const Trevane::Side &Trevane::sideNumbered(int number) const
+{
+    return sides_[size_t(number - 1)];
 }
 
 // ---- hover, clicks and selection
 
 void Trevane::Pal1MouseMove(int index)
 {
-    DIndex1->setText(indexReadout(SurfaceDesc, index));
+    showHoverReadout(sides_[0], index);
 }
 
 void Trevane::Pal2MouseMove(int index)
 {
-    DIndex2->setText(indexReadout(SurfaceDesc, index));
+    showHoverReadout(sides_[1], index);
 }
 
 void Trevane::Pal1MouseDown(int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
-    panelMouseDown(1, index, button, modifiers);
+    panelMouseDown(sides_[0], index, button, modifiers);
 }
 
 void Trevane::Pal2MouseDown(int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
-    panelMouseDown(2, index, button, modifiers);
+    panelMouseDown(sides_[1], index, button, modifiers);
 }
 
 void Trevane::panelMouseDown(
-    int p, int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+    Side &side, int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     const Qt::KeyboardModifiers keys
         = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     switch (button) {
     case Qt::LeftButton:
         if (keys == Qt::ShiftModifier)
-            markRange(p, index);
+            markRange(side, index);
         else if (keys == Qt::ControlModifier)
-            setDestinationStart(p, index);
+            setDestinationStart(side, index);
         else if (keys == Qt::AltModifier)
-            copyOneColour(p, index);
+            copyOneColour(side, index);
         else
-            startSelection(p, index);
+            startSelection(side, index);
         break;
-    case Qt::RightButton: editColour(p, index); break;
-    case Qt::MiddleButton: showClickReadout(p, index); break;
+    case Qt::RightButton: editColour(side, index); break;
+    // The middle button copies one colour as an Alt-click does, for desktops
+    // whose window manager takes Alt with the left button for itself.
+    case Qt::MiddleButton: copyOneColour(side, index); break;
     default: break;
     }
 }
 
 FrameTexts Trevane::frameTexts() const
 {
-    return {CopyPal1->text(), CopyPal1From->text(), CopyPal1To->text(), CopyPal2->text(),
-        CopyPal2From->text(), CopyPal2To->text()};
+    return { sourcePanelBox_->text(), sourceFirstBox_->text(), sourceLastBox_->text(),
+        destPanelBox_->text(), destFirstBox_->text(), destLastBox_->text() };
 }
 
 void Trevane::frameError(const QString &message)
@@ -366,9 +440,14 @@ void Trevane::frameError(const QString &message)
     dialogs_.message(this, kit::MessageIcon::Exclamation, errorTitle, message);
 }
 
-void Trevane::showClickReadout(int p, int index)
+void Trevane::showClickReadout(const Side &side, int index)
 {
-    (p == 1 ? Description1 : Description2)->setText(indexReadout(SurfaceDesc, index));
+    side.clickReadout->setText(indexReadout(surfaceTable_, index));
+}
+
+void Trevane::showHoverReadout(const Side &side, int index)
+{
+    side.hoverReadout->setText(indexReadout(surfaceTable_, index));
 }
 
 // Writes CopyPal2To from the current texts; false (after a message, with
@@ -376,161 +455,191 @@ void Trevane::showClickReadout(int p, int index)
 bool Trevane::recomputeDestinationEnd()
 {
     const auto end = destinationEnd(frameTexts());
-    if (auto *error = std::get_if<FrameError>(&end)) {
-        frameError(error->message);
+    if (!end) {
+        frameError(kit::describe(end.error()));
         return false;
     }
-    CopyPal2To->setText(std::get<QString>(end));
+    destLastBox_->setText(*end);
     return true;
 }
 
-void Trevane::startSelection(int p, int index)
+void Trevane::startSelection(Side &side, int index)
 {
     // The boxes the destination end needs are checked before anything changes.
     FrameTexts texts = frameTexts();
     texts.sourceFrom = QString::number(index);
     const auto end = destinationEnd(texts);
-    if (auto *error = std::get_if<FrameError>(&end)) {
-        frameError(error->message);
+    if (!end) {
+        frameError(kit::describe(end.error()));
         return;
     }
-    clearMarks(p);
-    swatch(p, index)->setMarked(true);
-    CopyPal1->setText(QString::number(p));
-    CopyPal1From->setText(QString::number(index));
+    side.clearMarks();
+    side.swatches[size_t(index)]->setMarked(true);
+    sourcePanelBox_->setText(QString::number(side.number));
+    sourceFirstBox_->setText(QString::number(index));
     recomputeDestinationEnd();
-    showClickReadout(p, index);
+    showClickReadout(side, index);
 }
 
-void Trevane::markRange(int p, int index)
+void Trevane::markRange(Side &side, int index)
 {
-    const auto from = indexIn(CopyPal1From->text(), QStringLiteral("Copy From first index"));
+    const auto from = indexIn(sourceFirstBox_->text(), QStringLiteral("Copy From first index"));
     FrameTexts texts = frameTexts();
     texts.sourceTo = QString::number(index);
     const auto end = destinationEnd(texts);
-    for (const FrameError *error : {std::get_if<FrameError>(&from), std::get_if<FrameError>(&end)})
-        if (error) {
-            frameError(error->message);
-            return;
-        }
-    const int first = std::get<int>(from);
+    if (!from || !end) {
+        frameError(kit::describe(!from ? from.error() : end.error()));
+        return;
+    }
+    const int first = *from;
     const int step = first > index ? -1 : 1;
     for (int i = first;; i += step) {
-        swatch(p, i)->setMarked(true);
+        side.swatches[size_t(i)]->setMarked(true);
         if (i == index)
             break;
     }
-    CopyPal1To->setText(QString::number(index));
+    sourceLastBox_->setText(QString::number(index));
     recomputeDestinationEnd();
-    showClickReadout(p, index);
+    showClickReadout(side, index);
 }
 
-void Trevane::setDestinationStart(int p, int index)
+void Trevane::setDestinationStart(Side &side, int index)
 {
     FrameTexts texts = frameTexts();
     texts.destFrom = QString::number(index);
     const auto end = destinationEnd(texts);
-    if (auto *error = std::get_if<FrameError>(&end)) {
-        frameError(error->message);
+    if (!end) {
+        frameError(kit::describe(end.error()));
         return;
     }
-    swatch(p, index)->setMarked(true);
-    CopyPal2->setText(QString::number(p));
-    CopyPal2From->setText(QString::number(index));
+    side.swatches[size_t(index)]->setMarked(true);
+    destPanelBox_->setText(QString::number(side.number));
+    destFirstBox_->setText(QString::number(index));
     recomputeDestinationEnd();
-    showClickReadout(p, index);
+    showClickReadout(side, index);
 }
 
-void Trevane::copyOneColour(int p, int index)
+void Trevane::copyOneColour(Side &side, int index)
 {
-    const auto source = numberIn(CopyPal1->text(), QStringLiteral("Copy From palette"));
-    if (auto *error = std::get_if<FrameError>(&source)) {
-        frameError(error->message);
+    const auto source = numberIn(sourcePanelBox_->text(), QStringLiteral("Copy From palette"));
+    if (!source) {
+        frameError(kit::describe(source.error()));
         return;
     }
-    const double sourcePanel = std::get<double>(source);
+    const double sourcePanel = *source;
     if (sourcePanel == 1 || sourcePanel == 2) {
-        const auto from = indexIn(CopyPal1From->text(), QStringLiteral("Copy From first index"));
-        if (auto *error = std::get_if<FrameError>(&from)) {
-            frameError(error->message);
+        const auto from = indexIn(sourceFirstBox_->text(), QStringLiteral("Copy From first index"));
+        if (!from) {
+            frameError(kit::describe(from.error()));
             return;
         }
-        setSwatchColor(p, index, swatchColor(int(sourcePanel), std::get<int>(from)));
+        side.setColor(index, sideNumbered(int(sourcePanel)).color(*from));
     }
-    swatch(p, index)->setMarked(true);
-    showClickReadout(p, index);
+    side.swatches[size_t(index)]->setMarked(true);
+    showClickReadout(side, index);
 }
 
-void Trevane::editColour(int p, int index)
+void Trevane::editColour(Side &side, int index)
 {
-    if (p == 2)
-        clearMarks(2);
-    swatch(p, index)->setMarked(true);
-    const auto chosen = dialogs_.chooseColor(this, swatchColor(p, index), true);
+    // Panel 2 clears its marks first; panel 1 keeps them.
+    if (side.number == 2)
+        side.clearMarks();
+    side.swatches[size_t(index)]->setMarked(true);
+    const auto chosen = dialogs_.chooseColor(this, side.color(index), true);
     if (!chosen)
         return;
-    setSwatchColor(p, index, *chosen);
-    showClickReadout(p, index);
+    side.setColor(index, *chosen);
+    showClickReadout(side, index);
 }
 
 void Trevane::FormClick()
 {
-    clearMarks(1);
-    clearMarks(2);
+    for (const Side &side : sides_)
+        side.clearMarks();
 }
 
 void Trevane::mousePressEvent(QMouseEvent *event)
 {
     // Presses on a control that ignores them (a label, the frame) come here
     // too; only the window's own surface counts.
-    pressOnForm_ = event->button() == Qt::LeftButton && !childAt(event->position().toPoint());
+    pressOnForm_ = event->button() == Qt::LeftButton && onForm(event->position().toPoint());
     QWidget::mousePressEvent(event);
 }
 
 void Trevane::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
-    if (pressOnForm_ && event->button() == Qt::LeftButton && rect().contains(at) && !childAt(at))
+    if (pressOnForm_ && event->button() == Qt::LeftButton && rect().contains(at) && onForm(at))
         FormClick();
     pressOnForm_ = false;
     QWidget::mouseReleaseEvent(event);
+}
+
+bool Trevane::onForm(QPoint position) const
+{
+    const QWidget *control = childAt(position);
+    if (!control)
+        return true;
+    for (const Side &side : sides_)
+        if (control == side.grid)
+            return side.grid->indexAt(side.grid->mapFrom(this, position)) < 0;
+    return false;
+}
+
+void Trevane::keyPressEvent(QKeyEvent *event)
+{
+    // Escape, from wherever the focus is: as a click on the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        FormClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // ---- palette files
 
 void Trevane::LoadPal1Click()
 {
-    loadPalette(1);
+    loadPalette(sides_[0]);
 }
 
 void Trevane::LoadPal2Click()
 {
-    loadPalette(2);
+    loadPalette(sides_[1]);
 }
 
 void Trevane::SavePal1Click()
 {
-    savePalette(1);
+    savePalette(sides_[0]);
 }
 
 void Trevane::SavePal2Click()
 {
-    savePalette(2);
+    savePalette(sides_[1]);
 }
 
-void Trevane::loadPalette(int p)
+void Trevane::loadPalette(Side &side)
 {
     const auto choice = dialogs_.openFile(this, paletteRequest(QStringLiteral("Open"), false));
     if (!choice)
         return;
-    PanelFile &file = p == 1 ? pal1File_ : pal2File_;
-    file.path = choice->path;
-    file.nameLabel->setText(choice->title);
-    const auto read = palfmt::readTrackPaletteFile(file.path, file.header);
+    openPalette(side, choice->path, choice->title);
+}
+
+void Trevane::openPalette(int panel, const QString &path)
+{
+    openPalette(sideNumbered(panel), path, QFileInfo(path).fileName());
+}
+
+void Trevane::openPalette(Side &side, const QString &path, const QString &title)
+{
+    side.palettePath = path;
+    side.fileName->setText(title);
+    const auto read = palfmt::readTrackPaletteFile(side.palettePath, side.paletteHeader);
     if (!read) {
         dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
             QStringLiteral("Cannot read %1. %2")
-                .arg(shownPath(file.path), palfmt::describe(read.error())));
+                .arg(shownPath(side.palettePath), kit::describe(read.error())));
         return;
     }
     if (read->check != palfmt::TrackHeaderCheck::Ok) {
@@ -540,65 +649,63 @@ void Trevane::loadPalette(int p)
     }
     // A short file changes only the entries it holds in full.
     for (int i = 0; i < read->entries.count; ++i)
-        setSwatchColor(p, i, palfmt::colorOf(read->entries.entries[size_t(i)]));
+        side.setColor(i, palfmt::colorOf(read->entries.entries[size_t(i)]));
 }
 
-void Trevane::savePalette(int p)
+void Trevane::savePalette(Side &side)
 {
     const auto choice = dialogs_.saveFile(this, paletteRequest(QStringLiteral("Save As"), true));
     if (!choice)
         return;
-    PanelFile &file = p == 1 ? pal1File_ : pal2File_;
-    file.path = choice->path;
-    file.header = palfmt::RiffPalHeader::written();
-    if (const auto error = palfmt::writeTrackPaletteFile(file.path, panelPalette(p))) {
+    side.palettePath = choice->path;
+    side.paletteHeader = palfmt::RiffPalHeader::written();
+    if (const auto saved = palfmt::writeTrackPaletteFile(side.palettePath, side.palette());
+        !saved) {
         // The name label keeps naming the file the panel was last read from
         // or written to.
         dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
             QStringLiteral("The palette was not saved to %1. %2")
-                .arg(shownPath(file.path), palfmt::describe(*error)));
+                .arg(shownPath(side.palettePath), kit::describe(saved.error())));
         return;
     }
-    file.nameLabel->setText(choice->title);
+    side.fileName->setText(choice->title);
 }
 
 // ---- batch hand-over
 
-namespace {
-
-// The main window as the batch hand-over sees it: its panels and the source
-// fields of its copy frame.
-class TrevanePanels final : public trevane::BatchPanels {
+// The swatches of both sides and the source fields of the copy frame.
+class Trevane::PanelsForBatch final : public batch::BatchPanels {
 public:
-    explicit TrevanePanels(Trevane &window) : window_(window) {}
+    explicit PanelsForBatch(Trevane &window)
+        : window_(window)
+    {
+    }
     kit::ColorValue swatchColour(int panel, int index) const override
     {
-        return window_.swatchColor(panel, index);
+        return window_.sideNumbered(panel).color(index);
     }
     void setSwatchColour(int panel, int index, kit::ColorValue colour) override
     {
-        window_.setSwatchColor(panel, index, colour);
+        window_.sideNumbered(panel).setColor(index, colour);
     }
-    QString copyPal1Text() const override { return window_.CopyPal1->text(); }
-    QString copyPal1FromText() const override { return window_.CopyPal1From->text(); }
-    QString copyPal1ToText() const override { return window_.CopyPal1To->text(); }
+    QString sourcePanelText() const override { return window_.sourcePanelBox_->text(); }
+    QString sourceFirstText() const override { return window_.sourceFirstBox_->text(); }
+    QString sourceLastText() const override { return window_.sourceLastBox_->text(); }
 
 private:
     Trevane &window_;
 };
 
-} // namespace
-
 void Trevane::HSLClick()
 {
-    TrevanePanels panels(*this);
-    trevane::handOverBatch(this, panels, dialogs_, batch_, trevane::showMultiHSL);
+    PanelsForBatch panels(*this);
+    batch::handOverBatch(this, panels, dialogs_, batch_, batch::showMultiHSL);
 }
 
 void Trevane::RGB_ButtonClick()
 {
-    TrevanePanels panels(*this);
-    trevane::handOverBatch(this, panels, dialogs_, batch_, trevane::showMultiRGB);
+    PanelsForBatch panels(*this);
+    batch::handOverBatch(this, panels, dialogs_, batch_, batch::showMultiRGB);
 }
 
 // ---- range copy
@@ -606,19 +713,21 @@ void Trevane::RGB_ButtonClick()
 void Trevane::CopyPalClick()
 {
     const auto plan = planCopy(frameTexts());
-    if (auto *error = std::get_if<FrameError>(&plan)) {
-        frameError(error->message);
+    if (!plan) {
+        frameError(kit::describe(plan.error()));
         return;
     }
-    const auto *run = std::get_if<CopyRun>(&plan);
+    const auto *run = std::get_if<CopyRun>(&*plan);
     if (!run)
         return; // a panel number such as 1.5: nothing to copy
+    const Side &source = sideNumbered(run->sourcePanel);
+    const Side &dest = sideNumbered(run->destPanel);
     // One entry at a time, each source read just before it is copied, so an
     // overlapping run on one panel repeats colours already copied.
-    int dest = run->destFrom;
+    int at = run->destFrom;
     for (int i = run->sourceFrom;; i += run->sourceStep) {
-        setSwatchColor(run->destPanel, dest, swatchColor(run->sourcePanel, i));
-        dest += run->destStep;
+        dest.setColor(at, source.color(i));
+        at += run->destStep;
         if (i == run->sourceTo)
             break;
     }
@@ -626,234 +735,298 @@ void Trevane::CopyPalClick()
 
 // ---- pictures
 
-float Trevane::pictureZoom(int p) const
+float Trevane::pictureZoom(int picture) const
 {
-    return picture(p).zoom;
+    return sides_.at(size_t(picture - 1)).zoom;
 }
 
-Pan Trevane::picturePan(int p) const
+Pan Trevane::picturePan(int picture) const
 {
-    return picture(p).pan;
+    return sides_.at(size_t(picture - 1)).pan;
 }
 
-const QImage &Trevane::pictureImage(int p) const
+const QImage &Trevane::pictureImage(int picture) const
 {
-    return picture(p).image;
+    return sides_.at(size_t(picture - 1)).image;
 }
 
-int Trevane::pictureHeight(int p) const
+void Trevane::paintView(Side &side, bool clearFirst)
 {
-    const std::int32_t h = picture(p).headers.info.height;
-    return h < 0 ? -h : h;
-}
-
-void Trevane::paintView(int p, bool clearFirst)
-{
-    Picture &pic = picture(p);
     if (clearFirst)
-        clearInto(pic.view->canvas(), pic.image, palette().color(QPalette::Window).rgb());
-    stretchInto(pic.view->canvas(), pic.image, pic.zoom, pic.pan);
-    pic.view->canvasChanged();
+        clearInto(side.view->canvas(), side.image, palette().color(QPalette::Window).rgb());
+    stretchInto(side.view->canvas(), side.image, side.zoom, side.pan);
+    side.view->canvasChanged();
 }
 
 void Trevane::LoadPic1Click()
 {
-    loadPicture(1);
+    loadPicture(sides_[0]);
 }
 
 void Trevane::LoadPic2Click()
 {
-    loadPicture(2);
+    loadPicture(sides_[1]);
 }
 
 void Trevane::GetPal1Click()
 {
-    takePalette(1);
+    takePalette(sides_[0]);
 }
 
 void Trevane::GetPal2Click()
 {
-    takePalette(2);
+    takePalette(sides_[1]);
 }
 
 void Trevane::DrawPic1Click()
 {
-    drawPicture(1);
+    drawPicture(sides_[0]);
 }
 
 void Trevane::DrawPic2Click()
 {
-    drawPicture(2);
+    drawPicture(sides_[1]);
 }
 
 void Trevane::SavePic1Click()
 {
-    savePicture(1);
+    savePicture(sides_[0]);
 }
 
 void Trevane::SavePic2Click()
 {
-    savePicture(2);
+    savePicture(sides_[1]);
 }
 
 void Trevane::Zoom1InClick()
 {
-    zoomIn(1);
+    zoomIn(sides_[0]);
 }
 
 void Trevane::Zoom2InClick()
 {
-    zoomIn(2);
+    zoomIn(sides_[1]);
 }
 
 void Trevane::Zoom1OutClick()
 {
-    zoomOut(1);
+    zoomOut(sides_[0]);
 }
 
 void Trevane::Zoom2OutClick()
 {
-    zoomOut(2);
+    zoomOut(sides_[1]);
 }
 
-void Trevane::loadPicture(int p)
+void Trevane::loadPicture(Side &side)
 {
     const auto choice = dialogs_.openFile(this, bitmapRequest(QStringLiteral("Open"), false));
     if (!choice)
         return;
-    Picture &pic = picture(p);
-    pic.path = choice->path;
-    auto read = kit::readBmp8File(pic.path);
-    if (auto *failure = std::get_if<kit::BmpFailure>(&read)) {
-        if (failure->code == kit::BmpError::CannotOpen
-            || failure->code == kit::BmpError::ReadFailed)
+    openPicture(side, choice->path);
+}
+
+void Trevane::openPicture(int picture, const QString &path)
+{
+    openPicture(sideNumbered(picture), path);
+}
+
+void Trevane::openPicture(Side &side, const QString &path)
+{
+    side.picturePath = path;
+    auto read = kit::readBmp8File(side.picturePath);
+    if (!read) {
+        const kit::ErrorCode code = read.error().code;
+        if (code == kit::ErrorCode::CannotOpen || code == kit::ErrorCode::ReadFailed)
             dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
                 QStringLiteral("Cannot read %1. %2")
-                    .arg(shownPath(pic.path), kit::describe(*failure)));
+                    .arg(shownPath(side.picturePath), kit::describe(read.error())));
         else
             dialogs_.message(this, kit::MessageIcon::None, programTitle,
                 QStringLiteral("Not a compatible bitmap."));
         return; // the view keeps its former picture, with its sizes
     }
-    kit::Bmp8Picture &loaded = std::get<kit::Bmp8Picture>(read);
-    pic.headers = loaded.headers;
-    pic.image = std::move(loaded.image);
-    pic.storedPal = loaded.table;
-    pic.zoom = 1.0f;
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             pic.draw, pic.view, pic.zoomIn, pic.zoomOut, pic.save, pic.getPal})
+    kit::Bmp8Picture &loaded = *read;
+    side.pictureHeaders = loaded.headers;
+    side.image = std::move(loaded.image);
+    side.storedTable = loaded.table;
+    side.zoom = 1.0f;
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { side.drawButton, side.view, side.zoomInButton,
+            side.zoomOutButton, side.savePictureButton, side.takePaletteButton })
         w->setEnabled(true);
-    pic.pan = Pan{};
-    clearInto(pic.view->canvas(), pic.image, palette().color(QPalette::Window).rgb());
-    pic.view->canvasChanged();
+    side.pan = Pan {};
+    clearInto(side.view->canvas(), side.image, palette().color(QPalette::Window).rgb());
+    side.view->canvasChanged();
 }
 
-void Trevane::takePalette(int p)
+void Trevane::takePalette(Side &side)
 {
-    const Picture &pic = picture(p);
     for (int i = 0; i < 256; ++i)
-        setSwatchColor(p, i, pic.storedPal[size_t(i)]);
-    pic.draw->setEnabled(true);
-    (p == 1 ? Palette1Name : Palette2Name)->clear();
+        side.setColor(i, side.storedTable[size_t(i)]);
+    side.drawButton->setEnabled(true);
+    side.fileName->clear();
 }
 
-void Trevane::drawPicture(int p)
+void Trevane::drawPicture(Side &side)
 {
-    Picture &pic = picture(p);
-    if (pic.image.isNull())
+    if (side.image.isNull())
         return;
     QList<QRgb> colors(256);
     for (int i = 0; i < 256; ++i)
-        colors[i] = kit::toQRgb(swatchColor(p, i));
-    const QString name = p == 1 ? QStringLiteral("TVNEtmp1.bmp") : QStringLiteral("TVNEtmp2.bmp");
+        colors[i] = kit::toQRgb(side.color(i));
+    const QString name = QStringLiteral("TVNEtmp%1.bmp").arg(side.number);
     const QString folder = workingFolder_.isEmpty() ? QDir::currentPath() : workingFolder_;
     const QString path = QDir(folder).filePath(name);
     // The file on disk and the picture shown get the same table; the picture
-    // is not read back from the file it was just written to.
-    if (const auto failure = kit::writeBmp8File(path, pic.image, colors)) {
+    // is not read back from the file it was just written to. A link planted
+    // under the fixed name is replaced, never written through.
+    if (const auto written
+        = kit::writeBmp8File(path, side.image, colors, kit::LinkPolicy::Replace);
+        !written) {
         dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
             QStringLiteral("Cannot draw the picture: %1 cannot be written. %2")
-                .arg(shownPath(path), kit::describe(*failure)));
+                .arg(shownPath(path), kit::describe(written.error())));
         return;
     }
-    pic.image.setColorTable(colors);
-    paintView(p, true);
+    side.image.setColorTable(colors);
+    paintView(side, true);
 }
 
-void Trevane::savePicture(int p)
+void Trevane::savePicture(Side &side)
 {
     const auto choice = dialogs_.saveFile(this, bitmapRequest(QStringLiteral("Save As"), true));
     if (!choice)
         return;
-    Picture &pic = picture(p);
-    pic.path = choice->path;
-    if (const auto failure = kit::writeBmp8File(pic.path, pic.image))
+    side.picturePath = choice->path;
+    if (const auto written = kit::writeBmp8File(side.picturePath, side.image); !written)
         dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
             QStringLiteral("The picture was not saved to %1. %2")
-                .arg(shownPath(pic.path), kit::describe(*failure)));
+                .arg(shownPath(side.picturePath), kit::describe(written.error())));
 }
 
-void Trevane::zoomIn(int p)
+void Trevane::zoomIn(Side &side)
 {
-    Picture &pic = picture(p);
-    pic.zoom = zoomedIn(pic.zoom);
-    paintView(p, false);
+    side.zoom = zoomedIn(side.zoom);
+    paintView(side, false);
 }
 
-void Trevane::zoomOut(int p)
+void Trevane::zoomOut(Side &side)
 {
-    Picture &pic = picture(p);
-    pic.zoom = zoomedOut(pic.zoom, pic.headers.info.width, pictureHeight(p));
-    paintView(p, true);
+    side.zoom = zoomedOut(side.zoom, side.pictureHeaders.info.width, side.pictureHeight());
+    paintView(side, true);
 }
 
 void Trevane::Picture1MouseDown(Qt::MouseButtons, QPoint)
 {
-    pictureMouseDown(1);
+    pictureMouseDown(sides_[0]);
 }
 
 void Trevane::Picture2MouseDown(Qt::MouseButtons, QPoint)
 {
-    pictureMouseDown(2);
+    pictureMouseDown(sides_[1]);
 }
 
 void Trevane::Picture1MouseMove(Qt::MouseButtons buttons, QPoint position)
 {
-    pictureMouseMove(1, buttons, position);
+    pictureMouseMove(sides_[0], buttons, position);
 }
 
 void Trevane::Picture2MouseMove(Qt::MouseButtons buttons, QPoint position)
 {
-    pictureMouseMove(2, buttons, position);
+    pictureMouseMove(sides_[1], buttons, position);
+}
+
+void Trevane::Picture1KeyPan(int dx, int dy)
+{
+    pictureKeyPan(sides_[0], dx, dy);
+}
+
+void Trevane::Picture2KeyPan(int dx, int dy)
+{
+    pictureKeyPan(sides_[1], dx, dy);
 }
 
 void Trevane::Picture1MouseUp(Qt::MouseButtons, QPoint)
 {
-    pictureMouseUp(1);
+    pictureMouseUp(sides_[0]);
 }
 
 void Trevane::Picture2MouseUp(Qt::MouseButtons, QPoint)
 {
-    pictureMouseUp(2);
+    pictureMouseUp(sides_[1]);
 }
 
-void Trevane::pictureMouseDown(int p)
+void Trevane::pictureMouseDown(Side &side)
 {
-    picture(p).view->setCursor(Qt::SizeAllCursor);
+    side.view->setCursor(Qt::SizeAllCursor);
 }
 
-void Trevane::pictureMouseUp(int p)
+void Trevane::pictureMouseUp(Side &side)
 {
-    picture(p).view->unsetCursor();
+    side.view->unsetCursor();
 }
 
-void Trevane::pictureMouseMove(int p, Qt::MouseButtons buttons, QPoint position)
+void Trevane::pictureMouseMove(Side &side, Qt::MouseButtons buttons, QPoint position)
 {
     if (buttons != Qt::LeftButton)
         return;
-    Picture &pic = picture(p);
-    pic.pan = dragged(pic.pan, position.x() - pic.last.x(), position.y() - pic.last.y(), pic.zoom,
-        pic.headers.info.width, pictureHeight(p));
-    paintView(p, false);
-    pic.last = position;
+    side.pan = dragged(side.pan, position.x() - side.lastDrag.x(), position.y() - side.lastDrag.y(),
+        side.zoom, side.pictureHeaders.info.width, side.pictureHeight());
+    paintView(side, false);
+    side.lastDrag = position;
 }
+
+void Trevane::pictureKeyPan(Side &side, int dx, int dy)
+{
+    // Painted as a drag move paints, without clearing the view first.
+    side.pan
+        = panned(side.pan, dx, dy, side.zoom, side.pictureHeaders.info.width, side.pictureHeight());
+    paintView(side, false);
+}
+
+// ---- dropped files
+
+std::optional<DropTarget> Trevane::dropTarget(QPoint position) const
+{
+    std::array<QRect, 2> views;
+    std::array<QRect, 2> panels;
+    for (const Side &side : sides_) {
+        const size_t i = size_t(side.number - 1);
+        views[i] = side.view->geometry();
+        panels[i] = side.grid->geometry();
+    }
+    return dropTargetAt(position, views, panels);
+}
+
+void Trevane::dragEnterEvent(QDragEnterEvent *event)
+{
+    // A move event follows at once and tells whether the place takes it.
+    if (kit::droppedFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void Trevane::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (kit::droppedFile(event->mimeData()) && dropTarget(event->position().toPoint()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void Trevane::dropEvent(QDropEvent *event)
+{
+    const std::optional<QString> path = kit::droppedFile(event->mimeData());
+    const std::optional<DropTarget> target = dropTarget(event->position().toPoint());
+    if (!path || !target) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    if (target->kind == DropTarget::Kind::Picture)
+        openPicture(target->number, *path);
+    else
+        openPalette(target->number, *path);
+}
+
+} // namespace trevane

@@ -9,14 +9,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     (void)kit::bmpColorTable(bytes);
-    // A smaller bound than the program's keeps each run quick; the bound
-    // itself is covered by the tests.
+    // A smaller bound than the program's keeps each run quick; fuzz_bmp8_file
+    // runs the file reader with the program's own bound.
     auto decoded = kit::decodeBmp8(bytes, std::int64_t(1) << 18);
-    if (auto *picture = std::get_if<kit::Bmp8Picture>(&decoded)) {
-        const QByteArray encoded = kit::encodeBmp8(picture->image);
-        auto again = kit::decodeBmp8(encoded, std::int64_t(1) << 18);
-        if (!std::holds_alternative<kit::Bmp8Picture>(again)
-            || std::get<kit::Bmp8Picture>(again).image != picture->image)
+    if (decoded) {
+        const QByteArray encoded = kit::encodeBmp8(decoded->image);
+        const auto again = kit::decodeBmp8(encoded, std::int64_t(1) << 18);
+        if (!again || again->image != decoded->image)
             __builtin_trap();
     }
     return 0;

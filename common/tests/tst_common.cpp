@@ -1,5 +1,6 @@
 #include "ColorValue.h"
 #include "PlainDecimal.h"
+#include "Result.h"
 #include "SignedNumber.h"
 
 #include <QTest>
@@ -13,10 +14,16 @@ private slots:
     void colorComposition();
     void componentsAreCutToAByte();
     void qrgbRoundTrip();
+    void hexCodeText_data();
+    void hexCodeText();
     void signedNumber_data();
     void signedNumber();
     void plainDecimalText_data();
     void plainDecimalText();
+    void describeError_data();
+    void describeError();
+    void resultHoldsValueOrError();
+    void voidResult();
 };
 
 void TestCommon::colorComposition_data()
@@ -56,6 +63,25 @@ void TestCommon::qrgbRoundTrip()
     const ColorValue c = makeColor(1, 2, 3);
     QCOMPARE(toQRgb(c), 0xFF010203u);
     QCOMPARE(fromQRgb(0x80010203u), c);
+}
+
+void TestCommon::hexCodeText_data()
+{
+    QTest::addColumn<uint>("value");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("black") << 0x000000u << "000000";
+    QTest::newRow("white") << 0xFFFFFFu << "FFFFFF";
+    QTest::newRow("one-digit components get a leading zero") << 0xFF000Au << "0A00FF";
+    QTest::newRow("red first, blue last, upper case") << 0x0CAB12u << "12AB0C";
+    QTest::newRow("a high byte is not shown") << 0x01FF0000u << "0000FF";
+    QTest::newRow("system colour reference") << 0x8000000Fu << "0F0000";
+}
+
+void TestCommon::hexCodeText()
+{
+    QFETCH(uint, value);
+    QFETCH(QString, code);
+    QCOMPARE(hexCode(value), code);
 }
 
 void TestCommon::signedNumber_data()
@@ -106,6 +132,58 @@ void TestCommon::plainDecimalText()
     QCOMPARE(number.has_value(), isNumber);
     if (isNumber)
         QCOMPARE(*number, value);
+}
+
+void TestCommon::describeError_data()
+{
+    QTest::addColumn<ErrorCode>("code");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("reason after a colon") << ErrorCode::CannotWrite << "Permission denied"
+                                          << "The file cannot be written: Permission denied.";
+    QTest::newRow("no reason, no colon") << ErrorCode::NotBm << ""
+                                         << "The file is no Windows bitmap.";
+    QTest::newRow("offending text") << ErrorCode::JascNotANumber << "x"
+                                    << "A colour component is not a number: x.";
+    QTest::newRow("an entry's message stands as it is")
+        << ErrorCode::BadEntry << "Index must be between 0 and 255"
+        << "Index must be between 0 and 255";
+}
+
+void TestCommon::describeError()
+{
+    QFETCH(ErrorCode, code);
+    QFETCH(QString, reason);
+    QFETCH(QString, text);
+    QCOMPARE(describe(Error { code, reason }), text);
+}
+
+void TestCommon::resultHoldsValueOrError()
+{
+    const Result<QString> value(QStringLiteral("abc"));
+    QVERIFY(value.ok());
+    QVERIFY(bool(value));
+    QCOMPARE(*value, QStringLiteral("abc"));
+    QCOMPARE(value->size(), 3);
+
+    const Result<QString> failed(Error { ErrorCode::CannotOpen, QStringLiteral("gone") });
+    QVERIFY(!failed.ok());
+    QVERIFY(!failed);
+    QCOMPARE(failed.error().code, ErrorCode::CannotOpen);
+    QCOMPARE(failed.error().reason, QStringLiteral("gone"));
+
+    Result<QString> movable(QStringLiteral("moved"));
+    const QString taken = std::move(movable).value();
+    QCOMPARE(taken, QStringLiteral("moved"));
+}
+
+void TestCommon::voidResult()
+{
+    const Result<void> done;
+    QVERIFY(done.ok());
+    const Result<void> failed(Error { ErrorCode::AlreadyExists, {} });
+    QVERIFY(!failed);
+    QCOMPARE(failed.error().code, ErrorCode::AlreadyExists);
 }
 
 QTEST_GUILESS_MAIN(TestCommon)

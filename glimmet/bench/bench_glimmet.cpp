@@ -30,8 +30,6 @@
 
 using namespace glimmet;
 
-using namespace glimmet::testing;
-
 namespace {
 
 double median(std::vector<double> values)
@@ -105,7 +103,8 @@ int main(int argc, char **argv)
     }
 
     // One tick: the capture step as Timer1 runs it.
-    form.Timer1.stop();
+    QTimer &timer1 = *form.findChild<QTimer *>(QStringLiteral("Timer1"));
+    timer1.stop();
     std::printf("one tick, nothing to save (us per tick, 2000 ticks)\n");
     QGuiApplication::clipboard()->clear();
     processEventsFor(100);
@@ -143,7 +142,7 @@ int main(int argc, char **argv)
     {
         // What the waiting program costs: Timer1 ticking and the clipboard
         // probe's thread, as processor time of the whole process.
-        form.Timer1.start();
+        timer1.start();
         rusage before {};
         getrusage(RUSAGE_SELF, &before);
         processEventsFor(5000);
@@ -154,7 +153,7 @@ int main(int argc, char **argv)
             = ms(after.ru_utime) - ms(before.ru_utime) + ms(after.ru_stime) - ms(before.ru_stime);
         std::printf("waiting 5 s with an empty clipboard: %.1f ms processor time (%.2f %%)\n", used,
                     used / 50.0);
-        form.Timer1.stop();
+        timer1.stop();
     }
 
     {
@@ -174,7 +173,7 @@ int main(int argc, char **argv)
     {
         // The window's event loop with a 10 ms timer: the longest gap between
         // its ticks while an owner that never answers holds the clipboard.
-        form.Timer1.start();
+        timer1.start();
         HungClipboardOwner hung;
         QElapsedTimer clock;
         clock.start();
@@ -191,7 +190,7 @@ int main(int argc, char **argv)
                     static_cast<long long>(longest),
                     hung.ownsClipboard() ? "held the clipboard" : "FAILED");
         beat.stop();
-        form.Timer1.stop();
+        timer1.stop();
         QElapsedTimer qtCall;
         qtCall.start();
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "XcbAtom.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 
 // Takes the X clipboard on a connection of its own and never answers anyone:
 // the owner that hangs. Releasing it is closing the connection.
@@ -18,17 +19,14 @@ public:
         const xcb_window_t window = xcb_generate_id(c_);
         xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        const char *name = "CLIPBOARD";
-        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-            c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
-        if (!atom)
+        const xcb_atom_t clipboard = kit::internAtom(c_, "CLIPBOARD");
+        if (clipboard == XCB_ATOM_NONE)
             return;
-        xcb_set_selection_owner(c_, window, atom->atom, XCB_CURRENT_TIME);
+        xcb_set_selection_owner(c_, window, clipboard, XCB_CURRENT_TIME);
         xcb_get_selection_owner_reply_t *owner
-            = xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atom->atom), nullptr);
+            = xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard), nullptr);
         owns_ = owner && owner->owner == window;
         std::free(owner);
-        std::free(atom);
     }
     ~HungClipboardOwner() { xcb_disconnect(c_); }
     HungClipboardOwner(const HungClipboardOwner &) = delete;

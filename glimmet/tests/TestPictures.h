@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 
-namespace glimmet::testing {
+namespace glimmet {
 
 // A picture whose every pixel depends on its place and on seed, so that two
 // seeds never give the same picture and a shifted copy shows.
@@ -29,4 +29,4 @@ inline QByteArray png(const QImage &image)
     return bytes;
 }
 
-} // namespace glimmet::testing
+} // namespace glimmet

@@ -1,30 +1,34 @@
+#include "Bmp8.h"
 #include "BmpFile.h"
-#include "FileSizeLimit.h"
 #include "Dialog.h"
 #include "FileNames.h"
+#include "FileSizeLimit.h"
 #include "Form1.h"
 #include "PictureCapture.h"
+#include "QtDialogs.h"
 #include "ScriptedCaptureSystem.h"
 #include "ScriptedDialogs.h"
+#include "TestFiles.h"
 #include "TestPictures.h"
 #include "Twips.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
 using namespace glimmet;
 using Kind = PictureCapture::Outcome::Kind;
-
-using namespace glimmet::testing;
 
 namespace {
 
@@ -34,30 +38,69 @@ bool samePixels(const QImage &a, const QImage &b)
         && a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+// The picture as the window's view shows it: stretched to the view's box.
+QImage shownInView(const QImage &picture, const QLabel &view)
 {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return picture.scaled(view.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // Makes glimmNNN.bmp for every number in [first, last], each holding its name.
 void makeSeries(const QDir &dir, int first, int last)
 {
     for (int n = first; n <= last; ++n)
-        writeFile(dir.filePath(fileNameFor(n)), fileNameFor(n).toLatin1());
+        QVERIFY(kit::writeTestFile(dir.filePath(fileNameFor(n)), fileNameFor(n).toLatin1()));
 }
 
 QStringList seriesIn(const QDir &dir)
 {
     return dir.entryList({QStringLiteral("glimm*")}, QDir::AllEntries | QDir::System | QDir::Hidden,
                          QDir::Name);
+}
+
+// A control of a window by its name; the test stops when there is none.
+template <typename T> T &child(const QObject &window, const char *name)
+{
+    T *found = window.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no %s in %s", name, qPrintable(window.objectName()));
+    return *found;
+}
+
+// The start of a PNG file whose header announces a picture of that size:
+// the signature, the header chunk and the start of the pixel data.
+QByteArray pngHeader(quint32 width, quint32 height)
+{
+    const auto be32 = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = char(value >> (24 - 8 * i));
+        return bytes;
+    };
+    const auto chunk = [&](const QByteArray &typeAndData) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char byte : typeAndData) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return be32(quint32(typeAndData.size() - 4)) + typeAndData + be32(~crc);
+    };
+    // 8 bits a component, RGB, no interlace.
+    return QByteArray("\x89PNG\r\n\x1a\n", 8)
+        + chunk("IHDR" + be32(width) + be32(height) + QByteArray("\x08\x02\0\0\0", 5))
+        + chunk("IDAT" + QByteArray(16, '\0'));
+}
+
+// Bytes that are no picture: a fixed pseudo-random sequence.
+QByteArray randomBytes(int count)
+{
+    QByteArray bytes(count, '\0');
+    quint32 state = 12345;
+    for (char &byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 16);
+    }
+    return bytes;
 }
 
 quint32 le32(const QByteArray &bytes, int offset)
@@ -79,20 +122,26 @@ private slots:
     void anythingAtANameCountsAsTaken();
 
     void bitmapIsAStandardFileWithThePixels();
+    void bitmapKeepsAnEightBitColourTable_data();
     void bitmapKeepsAnEightBitColourTable();
     void bitmapNeverReplacesWhatExists_data();
     void bitmapNeverReplacesWhatExists();
+    void failedBitmapLeavesNoFile_data();
     void failedBitmapLeavesNoFile();
+    void bitmapSizeLimit_data();
+    void bitmapSizeLimit();
 
     void picturesGoToTheNextFreeNames();
-    void seriesFromEarlierRunIsSkipped();
+    void seriesAndCounter_data();
+    void seriesAndCounter();
     void textIsLeftAlone();
+    void pictureFromBeforeTheStartIsNotSaved_data();
     void pictureFromBeforeTheStartIsNotSaved();
     void samePictureCopiedTwiceGivesTwoFiles();
-    void counterWrapsAfter999();
-    void lowerFreedNameWaitsForTheWrap();
     void failedWriteKeepsThePicture_data();
     void failedWriteKeepsThePicture();
+    void pictureThatCannotBeTaken_data();
+    void pictureThatCannotBeTaken();
     void fullSeriesAboveCounterNeverOverwrites();
     void allNamesTakenKeepsThePicture();
     void fileMadeBehindTheExistenceTestIsKept();
@@ -101,8 +150,12 @@ private slots:
 
     void mainWindowLayout();
     void windowShowsTheSavedPicture();
-    void windowSaysWhenAllNamesAreTaken();
+    void announcedChangesNeedNoTimer();
+    void windowSaysWhyNothingWasSaved_data();
+    void windowSaysWhyNothingWasSaved();
     void failedWriteIsShownAndEnds();
+    void failedWriteMessageReadsWhole_data();
+    void failedWriteMessageReadsWhole();
     void infoBoxIsTheSameBoxEachTime();
     void closeEndsTheProgram_data();
     void closeEndsTheProgram();
@@ -179,13 +232,13 @@ void TestGlimmet::anythingAtANameCountsAsTaken()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
     if (kind == "file" || kind == "unreadable")
-        writeFile(path, "x");
+        QVERIFY(kit::writeTestFile(path, "x"));
     if (kind == "unreadable")
         QFile::setPermissions(path, {});
     if (kind == "folder")
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("glimm000.bmp")));
     if (kind == "link") {
-        writeFile(dir.filePath("target"), "x");
+        QVERIFY(kit::writeTestFile(dir.filePath("target"), "x"));
         QVERIFY(QFile::link(dir.filePath("target"), path));
     }
     if (kind == "dangling")
@@ -199,9 +252,9 @@ void TestGlimmet::bitmapIsAStandardFileWithThePixels()
     const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
     QImage source = picture(13, 5, 1).convertToFormat(QImage::Format_ARGB32);
     source.setPixel(0, 0, qRgba(10, 20, 30, 0)); // alpha is dropped, colour kept
-    QCOMPARE(writeNewBmpFile(path, source).result, BmpWrite::Result::Written);
+    QVERIFY(writeNewBmpFile(path, source));
 
-    const QByteArray bytes = readFile(path);
+    const QByteArray bytes = kit::readTestFile(path);
     const int rowBytes = (13 * 3 + 3) / 4 * 4; // 24-bit rows padded to 4 bytes
     QCOMPARE(bytes.left(2), QByteArray("BM"));
     QCOMPARE(le32(bytes, 2), quint32(bytes.size()));
@@ -222,24 +275,45 @@ void TestGlimmet::bitmapIsAStandardFileWithThePixels()
     QCOMPARE(back.pixel(0, 0), qRgb(10, 20, 30));
 }
 
+void TestGlimmet::bitmapKeepsAnEightBitColourTable_data()
+{
+    // An indexed picture of that many colours; mono: a 1-bit picture.
+    QTest::addColumn<int>("colours");
+    QTest::addColumn<bool>("mono");
+    QTest::newRow("256 colours") << 256 << false;
+    QTest::newRow("16 colours, which Qt writes with 4 bits") << 16 << false;
+    QTest::newRow("3 colours") << 3 << false;
+    QTest::newRow("1-bit picture") << 2 << true;
+}
+
 void TestGlimmet::bitmapKeepsAnEightBitColourTable()
 {
+    QFETCH(int, colours);
+    QFETCH(bool, mono);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
-    QImage source(9, 3, QImage::Format_Indexed8);
+    QImage source(9, 3, mono ? QImage::Format_Mono : QImage::Format_Indexed8);
     QList<QRgb> table;
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < colours; ++i)
         table << qRgb(i, 255 - i, (i * 5) & 255);
     source.setColorTable(table);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 9; ++x)
-            source.setPixel(x, y, uint(x * 20 + y));
-    QCOMPARE(writeNewBmpFile(path, source).result, BmpWrite::Result::Written);
-    const QByteArray bytes = readFile(path);
-    QCOMPARE(le32(bytes, 28) & 0xffff, 8u);
-    const QImage back(path);
-    QCOMPARE(back.format(), QImage::Format_Indexed8);
-    QVERIFY(samePixels(back, source));
+            source.setPixel(x, y, uint(x * 20 + y) % uint(colours));
+    QVERIFY(writeNewBmpFile(path, source));
+
+    // The file is one the kit's 8-bit readers take: 8 bits per pixel, the
+    // picture's table first in the 256 entries.
+    const kit::Result<kit::Bmp8Picture> read = kit::readBmp8File(path);
+    QVERIFY(read);
+    QVERIFY(kit::checkBmp8(read->headers));
+    QCOMPARE(read->headers.info.bitCount, 8);
+    for (int i = 0; i < colours; ++i)
+        QCOMPARE(read->image.color(i), table[i]);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 9; ++x)
+            QCOMPARE(read->image.pixelIndex(x, y), source.pixelIndex(x, y));
+    QVERIFY(samePixels(QImage(path), source));
 }
 
 void TestGlimmet::bitmapNeverReplacesWhatExists_data()
@@ -258,9 +332,9 @@ void TestGlimmet::bitmapNeverReplacesWhatExists()
     const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
     const QString target = dir.filePath(QStringLiteral("target"));
     if (kind == "file")
-        writeFile(path, "earlier");
+        QVERIFY(kit::writeTestFile(path, "earlier"));
     if (kind == "link") {
-        writeFile(target, "earlier");
+        QVERIFY(kit::writeTestFile(target, "earlier"));
         QVERIFY(QFile::link(target, path));
     }
     if (kind == "dangling")
@@ -268,35 +342,83 @@ void TestGlimmet::bitmapNeverReplacesWhatExists()
     if (kind == "folder")
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("glimm000.bmp")));
 
-    QCOMPARE(writeNewBmpFile(path, picture(4, 4, 0)).result, BmpWrite::Result::AlreadyExists);
+    const kit::Result<void> taken = writeNewBmpFile(path, picture(4, 4, 0));
+    QVERIFY(!taken);
+    QCOMPARE(taken.error().code, kit::ErrorCode::AlreadyExists);
     if (kind == "file")
-        QCOMPARE(readFile(path), QByteArray("earlier"));
+        QCOMPARE(kit::readTestFile(path), QByteArray("earlier"));
     if (kind == "link")
-        QCOMPARE(readFile(target), QByteArray("earlier"));
+        QCOMPARE(kit::readTestFile(target), QByteArray("earlier"));
     if (kind == "dangling")
         QVERIFY(!QFileInfo::exists(target)); // the link was not followed
 }
 
+void TestGlimmet::failedBitmapLeavesNoFile_data()
+{
+    // fileLimit: the most bytes this process may write to a file, as on a
+    // disk that fills up; -1 for no limit.
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("fileLimit");
+    QTest::addColumn<QString>("reason");
+    const QString full = QString::fromLocal8Bit(strerror(EFBIG));
+    QTest::newRow("folder does not exist")
+        << "gone/glimm000.bmp" << 4 << -1 << QString::fromLocal8Bit(strerror(ENOENT));
+    QTest::newRow("not one byte can be written") << "glimm000.bmp" << 100 << 0 << full;
+    QTest::newRow("disk full inside the header") << "glimm000.bmp" << 100 << 20 << full;
+    QTest::newRow("disk full half way, a short write") << "glimm000.bmp" << 100 << 1000 << full;
+    QTest::newRow("disk full at the last byte")
+        << "glimm000.bmp" << 100 << 54 + 300 * 100 - 1 << full;
+    QTest::newRow("no picture") << "glimm000.bmp" << 0 << -1
+                                << "the picture cannot be written as a bitmap";
+}
+
 void TestGlimmet::failedBitmapLeavesNoFile()
 {
+    QFETCH(QString, target);
+    QFETCH(int, width);
+    QFETCH(int, fileLimit);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString missing = dir.filePath(QStringLiteral("gone/glimm000.bmp"));
-    const BmpWrite noFolder = writeNewBmpFile(missing, picture(4, 4, 0));
-    QCOMPARE(noFolder.result, BmpWrite::Result::Failed);
-    QVERIFY(!noFolder.reason.isEmpty());
-
-    // A disk that fills up half way: the partial file is removed.
-    const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
-    BmpWrite full;
+    const QString path = dir.filePath(target);
+    kit::Result<void> written;
     {
-        kit::FileSizeLimit limit(1000);
-        full = writeNewBmpFile(path, picture(100, 100, 0));
+        std::optional<kit::FileSizeLimit> limit;
+        if (fileLimit >= 0)
+            limit.emplace(rlim_t(fileLimit));
+        written = writeNewBmpFile(path, width > 0 ? picture(width, 100, 0) : QImage());
     }
-    QCOMPARE(full.result, BmpWrite::Result::Failed);
-    QVERIFY(!full.reason.isEmpty());
+    QVERIFY(!written);
+    QCOMPARE(written.error().code, kit::ErrorCode::CannotWrite);
+    QCOMPARE(written.error().reason, reason);
+    // The partial file is removed.
     QVERIFY(!QFileInfo::exists(path));
-    QCOMPARE(writeNewBmpFile(path, QImage()).result, BmpWrite::Result::Failed);
-    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestGlimmet::bitmapSizeLimit_data()
+{
+    // A bitmap file's size fields are signed 32-bit: at most 2^31 - 1 bytes.
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("beyond Qt's usual image limit") << QSize(8192, 4097) << 24 << true;
+    QTest::newRow("24-bit, 26754 wide, most rows") << QSize(26754, 26755) << 24 << true;
+    QTest::newRow("24-bit, one row more") << QSize(26754, 26756) << 24 << false;
+    // One pixel a row takes 4 bytes: 54 + 4 * 536870898 = 2^31 - 2.
+    QTest::newRow("24-bit, up to the last byte") << QSize(1, 536870898) << 24 << true;
+    QTest::newRow("24-bit, one row past") << QSize(1, 536870899) << 24 << false;
+    QTest::newRow("8-bit fits where 24-bit does not") << QSize(46340, 46340) << 8 << true;
+    QTest::newRow("the same 24-bit") << QSize(46340, 46340) << 24 << false;
+    QTest::newRow("widths beyond an int row") << QSize(2000000000, 2) << 24 << false;
+    QTest::newRow("empty picture") << QSize(0, 10) << 24 << false;
+}
+
+void TestGlimmet::bitmapSizeLimit()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, bits);
+    QFETCH(bool, fits);
+    QCOMPARE(bmpFileCanHold(size, bits), fits);
 }
 
 void TestGlimmet::picturesGoToTheNextFreeNames()
@@ -318,21 +440,54 @@ void TestGlimmet::picturesGoToTheNextFreeNames()
         QVERIFY(system.image().isNull()); // emptied once saved
         QCOMPARE(capture.step().kind, Kind::Nothing);
     }
-    QCOMPARE(capture.NextFileNumber, qint16(3));
+    QCOMPARE(capture.nextFileNumber(), qint16(3));
     QCOMPARE(seriesIn(dir.path()).size(), 3);
 }
 
-void TestGlimmet::seriesFromEarlierRunIsSkipped()
+void TestGlimmet::seriesAndCounter_data()
 {
+    // glimm000.bmp up to seriesLast exist; a picture is copied, then the
+    // file "removed" is deleted and a second picture is copied.
+    QTest::addColumn<int>("seriesLast");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<int>("counterAfterFirst");
+    QTest::addColumn<int>("removed"); // -1: none
+    QTest::addColumn<QString>("secondName");
+    QTest::addColumn<int>("counterAfterSecond");
+    QTest::newRow("series from an earlier run is skipped")
+        << 4 << "glimm005.bmp" << 6 << -1 << "glimm006.bmp" << 7;
+    QTest::newRow("counter wraps after 999, then the lowest free name")
+        << 998 << "glimm999.bmp" << 0 << 10 << "glimm010.bmp" << 11;
+    QTest::newRow("a lower freed name waits for the wrap")
+        << 9 << "glimm010.bmp" << 11 << 3 << "glimm011.bmp" << 12;
+}
+
+void TestGlimmet::seriesAndCounter()
+{
+    QFETCH(int, seriesLast);
+    QFETCH(QString, firstName);
+    QFETCH(int, counterAfterFirst);
+    QFETCH(int, removed);
+    QFETCH(QString, secondName);
+    QFETCH(int, counterAfterSecond);
     QTemporaryDir dir;
-    makeSeries(dir.path(), 0, 4);
+    makeSeries(dir.path(), 0, seriesLast);
     ScriptedCaptureSystem system;
     PictureCapture capture(system, dir.path());
     capture.start();
     system.putImage(picture(8, 8, 0));
-    QCOMPARE(capture.step().fileName, QStringLiteral("glimm005.bmp"));
-    QCOMPARE(capture.NextFileNumber, qint16(6));
-    QCOMPARE(readFile(dir.filePath("glimm004.bmp")), QByteArray("glimm004.bmp"));
+    QCOMPARE(capture.step().fileName, firstName);
+    QCOMPARE(capture.nextFileNumber(), qint16(counterAfterFirst));
+    if (removed >= 0)
+        QVERIFY(QFile::remove(dir.filePath(fileNameFor(removed))));
+    system.now += 5000;
+    system.putImage(picture(8, 8, 1));
+    QCOMPARE(capture.step().fileName, secondName);
+    QCOMPARE(capture.nextFileNumber(), qint16(counterAfterSecond));
+    // The files of the earlier run are as they were.
+    for (int n : { 0, seriesLast })
+        if (n != removed)
+            QCOMPARE(kit::readTestFile(dir.filePath(fileNameFor(n))), fileNameFor(n).toLatin1());
 }
 
 void TestGlimmet::textIsLeftAlone()
@@ -349,16 +504,41 @@ void TestGlimmet::textIsLeftAlone()
     QVERIFY(seriesIn(dir.path()).isEmpty());
 }
 
+void TestGlimmet::pictureFromBeforeTheStartIsNotSaved_data()
+{
+    // The picture is still on its way from its owner for pendingAsks asks,
+    // or its owner refuses it; a clipboard manager may put it back once emptied.
+    QTest::addColumn<int>("pendingAsks");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("refill");
+    QTest::newRow("there at once") << 0 << "" << false;
+    QTest::newRow("on its way for a while, put back by a manager") << 3 << "" << true;
+    QTest::newRow("never sent by its owner") << 3 << "never sent by its owner" << false;
+}
+
 void TestGlimmet::pictureFromBeforeTheStartIsNotSaved()
 {
+    QFETCH(int, pendingAsks);
+    QFETCH(QString, refusal);
+    QFETCH(bool, refill);
     QTemporaryDir dir;
     ScriptedCaptureSystem system;
     system.putImage(picture(8, 8, 0));
+    system.pendingAsks = pendingAsks;
+    system.refusal = refusal;
+    system.refillOnClear = refill;
     PictureCapture capture(system, dir.path());
     capture.start();
-    QVERIFY(system.image().isNull());
-    system.now += 100;
-    QCOMPARE(capture.step().kind, Kind::Nothing);
+    // Emptied once it has arrived (or been refused), by the step that sees it.
+    for (int tick = 0; tick < pendingAsks; ++tick, system.now += 100) {
+        QCOMPARE(system.clears, 0);
+        QCOMPARE(capture.step().kind, Kind::Nothing);
+    }
+    QCOMPARE(system.clears, 1);
+    QCOMPARE(system.holdsPicture(), refill);
+    system.refusal.clear();
+    for (int tick = 0; tick < 10; ++tick, system.now += 100)
+        QCOMPARE(capture.step().kind, Kind::Nothing);
     QVERIFY(seriesIn(dir.path()).isEmpty());
 }
 
@@ -369,70 +549,43 @@ void TestGlimmet::samePictureCopiedTwiceGivesTwoFiles()
     PictureCapture capture(system, dir.path());
     capture.start();
     const QImage copied = picture(8, 8, 0);
-    system.putImage(copied);
+    const PictureSource viewer { QStringLiteral("/usr/bin/viewer"), false };
+    system.putImage(copied, viewer);
     QCOMPARE(capture.step().kind, Kind::Saved);
-    // Copied again later (a picture identical to the one emptied that shows
-    // up within a second is taken for a clipboard manager's refill).
-    system.now += 1500;
-    system.putImage(copied);
+    // Copied again at once by the same program.
+    system.putImage(copied, viewer);
     QCOMPARE(capture.step().fileName, QStringLiteral("glimm001.bmp"));
     QVERIFY(samePixels(QImage(dir.filePath("glimm001.bmp")), copied));
-}
-
-void TestGlimmet::counterWrapsAfter999()
-{
-    QTemporaryDir dir;
-    makeSeries(dir.path(), 0, 998);
-    ScriptedCaptureSystem system;
-    PictureCapture capture(system, dir.path());
-    capture.start();
-    system.putImage(picture(8, 8, 0));
-    QCOMPARE(capture.step().fileName, QStringLiteral("glimm999.bmp"));
-    QCOMPARE(capture.NextFileNumber, qint16(0));
-    QVERIFY(QFile::remove(dir.filePath("glimm010.bmp")));
-    system.now += 5000;
-    system.putImage(picture(8, 8, 1));
-    QCOMPARE(capture.step().fileName, QStringLiteral("glimm010.bmp"));
-    QCOMPARE(capture.NextFileNumber, qint16(11));
-}
-
-void TestGlimmet::lowerFreedNameWaitsForTheWrap()
-{
-    QTemporaryDir dir;
-    makeSeries(dir.path(), 0, 9);
-    ScriptedCaptureSystem system;
-    PictureCapture capture(system, dir.path());
-    capture.start();
-    system.putImage(picture(8, 8, 0));
-    QCOMPARE(capture.step().fileName, QStringLiteral("glimm010.bmp"));
-    QCOMPARE(capture.NextFileNumber, qint16(11));
-    QVERIFY(QFile::remove(dir.filePath("glimm003.bmp")));
-    system.now += 5000;
-    system.putImage(picture(8, 8, 1));
-    QCOMPARE(capture.step().fileName, QStringLiteral("glimm011.bmp"));
+    // By a program that cannot be told, a second or more later (sooner, a
+    // picture identical to the one emptied is taken for a clipboard
+    // manager's refill).
+    system.now += 1500;
+    system.putImage(copied);
+    QCOMPARE(capture.step().fileName, QStringLiteral("glimm002.bmp"));
 }
 
 void TestGlimmet::failedWriteKeepsThePicture_data()
 {
-    QTest::addColumn<QString>("cause");
-    QTest::newRow("read-only folder") << "read-only";
-    QTest::newRow("folder removed") << "removed";
-    QTest::newRow("disk full half way") << "full";
+    // fileLimit: the most bytes this process may write to a file, as on a
+    // disk that fills up; -1 for no limit.
+    QTest::addColumn<bool>("folderRemoved");
+    QTest::addColumn<int>("fileLimit");
+    QTest::addColumn<QString>("reason");
+    const QString full = QString::fromLocal8Bit(strerror(EFBIG));
+    QTest::newRow("folder removed") << true << -1 << QString::fromLocal8Bit(strerror(ENOENT));
+    QTest::newRow("no room for one byte") << false << 0 << full;
+    QTest::newRow("disk full half way") << false << 1000 << full;
 }
 
 void TestGlimmet::failedWriteKeepsThePicture()
 {
-    QFETCH(QString, cause);
+    QFETCH(bool, folderRemoved);
+    QFETCH(int, fileLimit);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("pictures"));
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pictures")));
-    if (cause == "read-only") {
-        if (geteuid() == 0)
-            QSKIP("a read-only folder is writable for root");
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    }
-    if (cause == "removed")
-        QVERIFY(QDir(folder).removeRecursively());
+    if (!folderRemoved)
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pictures")));
 
     ScriptedCaptureSystem system;
     PictureCapture capture(system, folder);
@@ -442,39 +595,117 @@ void TestGlimmet::failedWriteKeepsThePicture()
     PictureCapture::Outcome outcome;
     {
         std::optional<kit::FileSizeLimit> limit;
-        if (cause == "full")
-            limit.emplace(1000);
+        if (fileLimit >= 0)
+            limit.emplace(rlim_t(fileLimit));
         outcome = capture.step();
     }
-    QFile::setPermissions(folder,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(outcome.kind, Kind::Failed);
     QCOMPARE(outcome.fileName, QStringLiteral("glimm000.bmp"));
-    QVERIFY(!outcome.reason.isEmpty());
+    QCOMPARE(outcome.reason, reason);
     QVERIFY(samePixels(system.image(), copied)); // still on the clipboard
     QVERIFY(!QFileInfo::exists(folder + "/glimm000.bmp"));
+}
+
+void TestGlimmet::pictureThatCannotBeTaken_data()
+{
+    // What the clipboard's owner does with the picture: sends these bytes
+    // (empty: a plain picture), keeps it on its way for pendingAsks asks,
+    // then refuses it when refusal is set.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("pendingAsks");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("reason"); // empty: the picture is saved
+    QTest::newRow("on its way for a while, then there") << QByteArray() << 5 << ""
+                                                        << "";
+    QTest::newRow("PNG beyond Qt's usual image limit") << png(picture(8192, 4097, 3)) << 0 << ""
+                                                       << "";
+    QTest::newRow("PNG header of a picture no bitmap holds") << pngHeader(60000, 60000) << 0 << ""
+                                                             << "too large (60000 × 60000)";
+    QTest::newRow("random bytes offered as a picture") << randomBytes(5000) << 0 << ""
+                                                       << "not a picture";
+    QTest::newRow("PNG cut short") << png(picture(64, 64, 1)).left(200) << 0 << ""
+                                   << "picture could not be read";
+    QTest::newRow("owner refuses the transfer") << QByteArray() << 0 << "refused by its owner"
+                                                << "refused by its owner";
+    QTest::newRow("owner stalls until the time limit")
+        << QByteArray() << 5 << "never sent by its owner"
+        << "never sent by its owner";
+}
+
+void TestGlimmet::pictureThatCannotBeTaken()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, pendingAsks);
+    QFETCH(QString, refusal);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    ScriptedCaptureSystem system;
+    PictureCapture capture(system, dir.path());
+    capture.start();
+    const QImage copied = picture(16, 16, 2);
+    if (bytes.isEmpty())
+        system.putImage(copied);
+    else
+        system.putPictureBytes(bytes);
+    system.pendingAsks = pendingAsks;
+    system.refusal = refusal;
+    // While the picture is on its way every tick finds nothing, and asks.
+    for (int tick = 0; tick < pendingAsks; ++tick, system.now += 100)
+        QCOMPARE(capture.step().kind, Kind::Nothing);
+    const PictureCapture::Outcome outcome = capture.step();
+    QCOMPARE(system.asks, pendingAsks + 1);
+    if (reason.isEmpty()) {
+        QCOMPARE(outcome.kind, Kind::Saved);
+        const QImage saved(dir.filePath(QStringLiteral("glimm000.bmp")));
+        QCOMPARE(saved.size(), outcome.picture.size());
+        QVERIFY(!system.holdsPicture());
+        if (bytes.isEmpty())
+            QVERIFY(samePixels(saved, copied));
+        return;
+    }
+    QCOMPARE(outcome.kind, Kind::NotTaken);
+    QCOMPARE(outcome.reason, reason);
+    // Said once: the same clipboard contents are neither asked for again nor
+    // reported again, and stay where they are.
+    for (int tick = 0; tick < 30; ++tick, system.now += 100)
+        QCOMPARE(capture.step().kind, Kind::Nothing);
+    QCOMPARE(system.asks, pendingAsks + 1);
+    QVERIFY(system.holdsPicture());
+    QCOMPARE(system.clears, 1); // only the one at the start
+    QVERIFY(seriesIn(dir.path()).isEmpty());
+    // The next change of the clipboard is taken.
+    system.refusal.clear();
+    system.putImage(copied);
+    QCOMPARE(capture.step().kind, Kind::Saved);
+    QVERIFY(samePixels(QImage(dir.filePath(QStringLiteral("glimm000.bmp"))), copied));
 }
 
 void TestGlimmet::fullSeriesAboveCounterNeverOverwrites()
 {
     QTemporaryDir dir;
-    makeSeries(dir.path(), 0, 999);
-    QVERIFY(QFile::remove(dir.filePath("glimm002.bmp")));
+    // The counter stands at 5 after glimm004.bmp; then every name from 5 up
+    // is taken and glimm002.bmp is free.
+    makeSeries(dir.path(), 0, 3);
     ScriptedCaptureSystem system;
     PictureCapture capture(system, dir.path());
     capture.start();
-    capture.NextFileNumber = 5;
+    system.putImage(picture(8, 8, 1));
+    QCOMPARE(capture.step().fileName, QStringLiteral("glimm004.bmp"));
+    QCOMPARE(capture.nextFileNumber(), qint16(5));
+    makeSeries(dir.path(), 5, 999);
+    QVERIFY(QFile::remove(dir.filePath("glimm002.bmp")));
+    system.now += 5000;
     const QImage copied = picture(8, 8, 0);
     system.putImage(copied);
     QCOMPARE(capture.step().kind, Kind::NoFreeName);
-    QCOMPARE(capture.NextFileNumber, qint16(0));
+    QCOMPARE(capture.nextFileNumber(), qint16(0));
     QVERIFY(samePixels(system.image(), copied));
-    QCOMPARE(readFile(dir.filePath("glimm999.bmp")), QByteArray("glimm999.bmp"));
+    QCOMPARE(kit::readTestFile(dir.filePath("glimm999.bmp")), QByteArray("glimm999.bmp"));
     // The next tick searches from 0 and finds the gap.
     system.now += 100;
     QCOMPARE(capture.step().fileName, QStringLiteral("glimm002.bmp"));
     QVERIFY(samePixels(QImage(dir.filePath("glimm002.bmp")), copied));
-    QCOMPARE(capture.NextFileNumber, qint16(3));
+    QCOMPARE(capture.nextFileNumber(), qint16(3));
 }
 
 void TestGlimmet::allNamesTakenKeepsThePicture()
@@ -489,8 +720,8 @@ void TestGlimmet::allNamesTakenKeepsThePicture()
     for (int tick = 0; tick < 2; ++tick)
         QCOMPARE(capture.step().kind, Kind::AllNamesTaken);
     QVERIFY(samePixels(system.image(), copied));
-    QCOMPARE(readFile(dir.filePath("glimm000.bmp")), QByteArray("glimm000.bmp"));
-    QCOMPARE(readFile(dir.filePath("glimm999.bmp")), QByteArray("glimm999.bmp"));
+    QCOMPARE(kit::readTestFile(dir.filePath("glimm000.bmp")), QByteArray("glimm000.bmp"));
+    QCOMPARE(kit::readTestFile(dir.filePath("glimm999.bmp")), QByteArray("glimm999.bmp"));
     // A name freed by the user is used on the next tick.
     QVERIFY(QFile::remove(dir.filePath("glimm500.bmp")));
     QCOMPARE(capture.step().fileName, QStringLiteral("glimm500.bmp"));
@@ -507,47 +738,106 @@ void TestGlimmet::fileMadeBehindTheExistenceTestIsKept()
     capture.start();
     system.putImage(picture(8, 8, 0));
     QCOMPARE(capture.step().fileName, QStringLiteral("glimm002.bmp"));
-    QCOMPARE(readFile(dir.filePath("glimm000.bmp")), QByteArray("glimm000.bmp"));
+    QCOMPARE(kit::readTestFile(dir.filePath("glimm000.bmp")), QByteArray("glimm000.bmp"));
     QVERIFY(!QFileInfo::exists(dir.filePath("elsewhere")));
-    QCOMPARE(capture.NextFileNumber, qint16(3));
+    QCOMPARE(capture.nextFileNumber(), qint16(3));
 }
 
 void TestGlimmet::clipboardManagerRefill_data()
 {
-    // After glimm000.bmp is saved (at 0 ms) the manager puts the picture back;
-    // then, at "at" ms, "copy" is put on the clipboard: nothing, the same
-    // picture or another one.
+    // A clipboard manager puts back every picture the clipboard is emptied
+    // of. firstBy copies a picture, saved at 0 ms as glimm000.bmp, which the
+    // manager puts back; then, at "at" ms, copyBy puts "copy" on the
+    // clipboard: nothing, the same picture or another one. A program is
+    // "viewer" or "editor"; "manager" is the manager itself, "unnamed" a
+    // manager that does not say it is one.
+    QTest::addColumn<QString>("refiller");
+    QTest::addColumn<QString>("firstBy");
     QTest::addColumn<QString>("copy");
+    QTest::addColumn<QString>("copyBy");
     QTest::addColumn<int>("at");
     QTest::addColumn<int>("files");
-    QTest::newRow("refill alone, watched for 3 s") << "nothing" << 3000 << 1;
-    QTest::newRow("same picture copied again later") << "same" << 3000 << 2;
-    QTest::newRow("same picture within the refill window is the refill") << "same" << 300 << 1;
-    QTest::newRow("another picture") << "other" << 300 << 2;
+    QTest::newRow("refill alone, watched for 3 s") << "manager"
+                                                   << "viewer"
+                                                   << "nothing"
+                                                   << "" << 3000 << 1;
+    QTest::newRow("same picture by the same program at once") << "manager"
+                                                              << "viewer"
+                                                              << "same"
+                                                              << "viewer" << 0 << 2;
+    QTest::newRow("same picture by the same program within the window") << "manager"
+                                                                        << "viewer"
+                                                                        << "same"
+                                                                        << "viewer" << 300 << 2;
+    QTest::newRow("same picture by another program later") << "manager"
+                                                           << "viewer"
+                                                           << "same"
+                                                           << "editor" << 3000 << 2;
+    QTest::newRow("same picture by another program within the window is a refill")
+        << "manager"
+        << "viewer"
+        << "same"
+        << "editor" << 300 << 1;
+    QTest::newRow("another picture by another program at once") << "manager"
+                                                                << "viewer"
+                                                                << "other"
+                                                                << "editor" << 0 << 2;
+    QTest::newRow("copied from the manager, its refill") << "manager"
+                                                         << "manager"
+                                                         << "nothing"
+                                                         << "" << 3000 << 1;
+    QTest::newRow("copied from the manager again later") << "manager"
+                                                         << "manager"
+                                                         << "same"
+                                                         << "manager" << 3000 << 2;
+    QTest::newRow("manager that does not say so") << "unnamed"
+                                                  << "viewer"
+                                                  << "nothing"
+                                                  << "" << 3000 << 1;
+    QTest::newRow("same program at once, manager that does not say so") << "unnamed"
+                                                                        << "viewer"
+                                                                        << "same"
+                                                                        << "viewer" << 0 << 2;
+    QTest::newRow("program unknown, same picture within the window is a refill") << "manager"
+                                                                                 << ""
+                                                                                 << "same"
+                                                                                 << "" << 300 << 1;
 }
 
 void TestGlimmet::clipboardManagerRefill()
 {
+    QFETCH(QString, refiller);
+    QFETCH(QString, firstBy);
     QFETCH(QString, copy);
+    QFETCH(QString, copyBy);
     QFETCH(int, at);
     QFETCH(int, files);
     QTemporaryDir dir;
     ScriptedCaptureSystem system;
     system.refillOnClear = true;
+    const PictureSource manager = refiller == "manager"
+        ? PictureSource { QStringLiteral("/usr/bin/clipboard-manager"), true }
+        : PictureSource { QStringLiteral("/usr/bin/unnamed-manager"), false };
+    system.manager = manager;
+    const auto by = [&](const QString &program) {
+        if (program == "manager")
+            return manager;
+        return PictureSource { program.isEmpty() ? QString() : "/usr/bin/" + program, false };
+    };
     const QImage first = picture(8, 8, 0);
-    system.putImage(first);
+    system.putImage(first, by(firstBy));
     PictureCapture capture(system, dir.path());
     capture.start(); // the picture from before the start comes back too
     for (; system.now < 1500; system.now += 100)
         QCOMPARE(capture.step().kind, Kind::Nothing);
 
-    system.putImage(first);
+    system.putImage(first, by(firstBy));
     QCOMPARE(capture.step().kind, Kind::Saved);
     const qint64 saved = system.now;
     for (system.now = saved + 100; system.now < saved + at; system.now += 100)
         QCOMPARE(capture.step().kind, Kind::Nothing);
     if (copy != "nothing")
-        system.putImage(copy == "same" ? first : picture(8, 8, 1));
+        system.putImage(copy == "same" ? first : picture(8, 8, 1), by(copyBy));
     for (int tick = 0; tick < 30; ++tick, system.now += 100)
         capture.step();
     QCOMPARE(seriesIn(dir.path()).size(), files);
@@ -564,27 +854,26 @@ void TestGlimmet::mainWindowLayout()
     QCOMPARE(form.size(), QSize(312, 200));
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
     const struct {
-        QWidget *control;
         const char *name;
         QString text;
-        QRect twips;
+        QRect pixels;
     } table[] = {
-        {&form.Label1, "Label1", "Picture saved recently:", {240, 120, 4095, 255}},
-        {&form.Image1, "Image1", "", {240, 480, 2295, 1815}},
-        {&form.Command1, "Command1", "&Info", {2760, 600, 1575, 495}},
-        {&form.Command2, "Command2", "&Close", {2760, 1560, 1575, 495}},
-        {&form.Label2, "Label2", "File name:", {240, 2520, 855, 255}},
-        {&form.Label3, "Label3", "", {1200, 2520, 2415, 255}},
+        { "Label1", "Picture saved recently:", { 16, 8, 273, 17 } },
+        { "Image1", "", { 16, 32, 153, 121 } },
+        { "Command1", "&Info", { 184, 40, 105, 33 } },
+        { "Command2", "&Close", { 184, 104, 105, 33 } },
+        { "Label2", "File name:", { 16, 168, 57, 17 } },
+        { "Label3", "", { 80, 168, 161, 17 } },
     };
     for (const auto &row : table) {
-        QCOMPARE(row.control->objectName(), QString::fromLatin1(row.name));
-        const QRect expected
-            = kit::twipsRect(row.twips.x(), row.twips.y(), row.twips.width(), row.twips.height());
-        const QRect actual = row.control->geometry();
+        QWidget *control = &child<QWidget>(form, row.name);
+        QCOMPARE(control->parentWidget(), &form);
+        const QRect &expected = row.pixels;
+        const QRect actual = control->geometry();
         QCOMPARE(actual.topLeft(), expected.topLeft());
         QCOMPARE(actual.height(), expected.height());
-        const auto *label = qobject_cast<QLabel *>(row.control);
-        const auto *button = qobject_cast<QPushButton *>(row.control);
+        const auto *label = qobject_cast<QLabel *>(control);
+        const auto *button = qobject_cast<QPushButton *>(control);
         QCOMPARE(label ? label->text() : button->text(), row.text);
         // Only a label whose text would be cut off is wider than its box.
         if (label && !row.text.isEmpty())
@@ -592,10 +881,10 @@ void TestGlimmet::mainWindowLayout()
         else
             QCOMPARE(actual.width(), expected.width());
     }
-    QVERIFY(form.Image1.hasScaledContents());
-    QVERIFY(!form.Image1.accessibleName().isEmpty());
-    QCOMPARE(form.Timer1.interval(), 100);
-    QVERIFY(form.Timer1.isActive());
+    QVERIFY(child<QLabel>(form, "Image1").hasScaledContents());
+    QVERIFY(!child<QLabel>(form, "Image1").accessibleName().isEmpty());
+    QCOMPARE(child<QTimer>(form, "Timer1").interval(), 100);
+    QVERIFY(child<QTimer>(form, "Timer1").isActive());
 }
 
 void TestGlimmet::windowShowsTheSavedPicture()
@@ -606,32 +895,114 @@ void TestGlimmet::windowShowsTheSavedPicture()
     system.putImage(picture(8, 8, 9)); // there before the start
     Form1 form(system, dialogs, dir.path());
     QVERIFY(system.image().isNull());
-    const QImage copied = picture(40, 30, 0);
+    QImage copied = picture(400, 300, 0);
     system.putImage(copied);
-    QTRY_COMPARE(form.Label3.text(), QStringLiteral("glimm000.bmp")); // by Timer1
-    QVERIFY(samePixels(form.Image1.pixmap().toImage(), copied));
+    QTRY_COMPARE(child<QLabel>(form, "Label3").text(), QStringLiteral("glimm000.bmp")); // Timer1
+    QCOMPARE(child<QLabel>(form, "Label2").text(), Form1::FileNameCaption);
+    const QLabel &image1 = child<QLabel>(form, "Image1");
+    QVERIFY(samePixels(image1.pixmap().toImage(), shownInView(copied, image1)));
     QVERIFY(samePixels(QImage(dir.filePath("glimm000.bmp")), copied));
+    // Once written, the full-size picture is held by nobody but this test:
+    // the view keeps only what it shows.
+    QVERIFY(copied.isDetached());
+    QCOMPARE(image1.pixmap().deviceIndependentSize().toSize(), image1.size());
     // A change of the clipboard starts a step without waiting for the tick.
-    form.Timer1.stop();
+    child<QTimer>(form, "Timer1").stop();
     system.now += 5000;
     system.putImage(picture(10, 10, 1));
     emit system.clipboardChanged();
-    QCOMPARE(form.Label3.text(), QStringLiteral("glimm001.bmp"));
+    QCOMPARE(child<QLabel>(form, "Label3").text(), QStringLiteral("glimm001.bmp"));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
-void TestGlimmet::windowSaysWhenAllNamesAreTaken()
+void TestGlimmet::announcedChangesNeedNoTimer()
 {
+    // Where every change of the clipboard is announced, Timer1 never runs:
+    // pictures are saved on the announcement, and a name freed while all
+    // were taken is learned from the folder.
     QTemporaryDir dir;
-    makeSeries(dir.path(), 0, 999);
+    ScriptedCaptureSystem system;
+    system.announcing = true;
+    kit::ScriptedDialogs dialogs;
+    Form1 form(system, dialogs, dir.path());
+    const QTimer &timer1 = child<QTimer>(form, "Timer1");
+    const QLabel &label3 = child<QLabel>(form, "Label3");
+    QVERIFY(!timer1.isActive());
+    system.putImage(picture(8, 8, 0));
+    QTRY_COMPARE(label3.text(), QStringLiteral("glimm000.bmp"));
+
+    makeSeries(dir.path(), 1, 999);
+    const QImage copied = picture(8, 8, 1);
+    system.putImage(copied);
+    // None free from the counter up, then none at all from the first name.
+    QTRY_COMPARE(label3.text(), Form1::AllNamesTakenText);
+    QTest::qWait(300); // every announcement has been handled
+    QCOMPARE(label3.text(), Form1::AllNamesTakenText);
+    QCOMPARE(form.capture().nextFileNumber(), qint16(0));
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("glimm500.bmp"))));
+    QTRY_COMPARE(label3.text(), QStringLiteral("glimm500.bmp"));
+    QVERIFY(samePixels(QImage(dir.filePath(QStringLiteral("glimm500.bmp"))), copied));
+    QVERIFY(!timer1.isActive());
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestGlimmet::windowSaysWhyNothingWasSaved_data()
+{
+    QTest::addColumn<bool>("fullSeries");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("all names taken") << true << "" << Form1::AllNamesTakenText;
+    QTest::newRow("picture that cannot be taken") << false << "never sent by its owner"
+                                                  << "never sent by its owner";
+    QTest::newRow("picture too large for a bitmap") << false << "too large (60000 × 60000)"
+                                                    << "too large (60000 × 60000)";
+    QTest::newRow("reason too long for the window")
+        << false << "too large (2147483647 × 2147483647)"
+        << "too large (2147483647 × 2147483647)";
+}
+
+void TestGlimmet::windowSaysWhyNothingWasSaved()
+{
+    QFETCH(bool, fullSeries);
+    QFETCH(QString, refusal);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    if (fullSeries)
+        makeSeries(dir.path(), 0, 999);
     ScriptedCaptureSystem system;
     kit::ScriptedDialogs dialogs;
     Form1 form(system, dialogs, dir.path());
+    system.refusal = refusal;
     system.putImage(picture(8, 8, 0));
-    QTRY_COMPARE(form.Label3.text(), Form1::AllNamesTakenText);
-    QVERIFY(form.Label3.sizeHint().width() <= form.Label3.width());
+    const QLabel &label2 = child<QLabel>(form, "Label2");
+    const QLabel &label3 = child<QLabel>(form, "Label3");
+    QTRY_VERIFY(!label3.text().isEmpty());
+    // "Not saved: ...", not a file name. What shows, shows whole and inside
+    // the window; only a text no window of this size could hold is cut, and
+    // shown whole in the tooltip.
+    QCOMPARE(label2.text(), Form1::NotSavedCaption);
+    QVERIFY(label2.sizeHint().width() <= label2.width());
+    QVERIFY(label2.geometry().right() < label3.x());
+    QCOMPARE(label3.toolTip().isEmpty() ? label3.text() : label3.toolTip(), text);
+    const int room = form.width() - label3.x() - label2.x(); // to the right margin
+    if (label3.fontMetrics().horizontalAdvance(text) <= room)
+        QCOMPARE(label3.text(), text);
+    else
+        QVERIFY(label3.text().endsWith(QChar(0x2026)));
+    QVERIFY(label3.sizeHint().width() <= label3.width());
+    QVERIFY(form.rect().contains(label3.geometry()));
     QVERIFY(!system.image().isNull());
     QVERIFY(!form.hasEnded());
+
+    // The next picture saved names its file again.
+    system.refusal.clear();
+    if (fullSeries)
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("glimm000.bmp"))));
+    system.putImage(picture(8, 8, 1));
+    QTRY_COMPARE(label3.text(), QStringLiteral("glimm000.bmp"));
+    QCOMPARE(label2.text(), Form1::FileNameCaption);
+    QVERIFY(label3.toolTip().isEmpty());
+    QVERIFY(dialogs.shown.isEmpty());
 }
 
 void TestGlimmet::failedWriteIsShownAndEnds()
@@ -651,13 +1022,59 @@ void TestGlimmet::failedWriteIsShownAndEnds()
     QCOMPARE(dialogs.messages().size(), 1);
     const auto message = dialogs.messages().first();
     QCOMPARE(message.icon, kit::MessageIcon::Critical);
-    QVERIFY2(message.text.contains("glimm000.bmp"), qPrintable(message.text));
-    QVERIFY2(message.text.contains(QString::fromLocal8Bit(strerror(ENOENT))),
-             qPrintable(message.text));
-    QVERIFY(!form.Timer1.isActive());
+    QCOMPARE(message.text,
+        Form1::failedWriteText(
+            QStringLiteral("glimm000.bmp"), QString::fromLocal8Bit(strerror(ENOENT))));
+    QVERIFY(!child<QTimer>(form, "Timer1").isActive());
     QVERIFY(!form.isVisible());
     QVERIFY(samePixels(system.image(), copied));
-    QVERIFY(form.Label3.text().isEmpty());
+    // The window showed the new name and picture, as a save does.
+    QCOMPARE(child<QLabel>(form, "Label3").text(), QStringLiteral("glimm000.bmp"));
+    QCOMPARE(child<QLabel>(form, "Label2").text(), Form1::FileNameCaption);
+    const QLabel &image1 = child<QLabel>(form, "Image1");
+    QVERIFY(samePixels(image1.pixmap().toImage(), shownInView(copied, image1)));
+}
+
+void TestGlimmet::failedWriteMessageReadsWhole_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::newRow("folder gone") << ENOENT;
+    QTest::newRow("disk full") << ENOSPC;
+    QTest::newRow("read-only file system") << EROFS;
+    QTest::newRow("no permission") << EACCES;
+    QTest::newRow("quota exceeded") << EDQUOT;
+}
+
+void TestGlimmet::failedWriteMessageReadsWhole()
+{
+    // The box as the program shows it: every line of the message in one piece,
+    // none broken by the box's own wrapping.
+    QFETCH(int, error);
+    QWidget parent;
+    parent.show();
+    const QString text = Form1::failedWriteText(
+        QStringLiteral("glimm999.bmp"), QString::fromLocal8Bit(strerror(error)));
+    QStringList lines;
+    bool wrapped = true;
+    int room = 0;
+    QTimer::singleShot(0, &parent, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        const QLabel *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        wrapped = label->wordWrap();
+        room = label->contentsRect().width();
+        for (const QString &line : label->text().split(QLatin1Char('\n')))
+            if (label->fontMetrics().horizontalAdvance(line) > room)
+                lines << line;
+        box->accept();
+    });
+    kit::QtDialogs dialogs;
+    dialogs.message(&parent, kit::MessageIcon::Critical, QStringLiteral("Glimmet"), text);
+    QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY(!wrapped);
+    QVERIFY(room > 0);
+    QVERIFY(text.contains(QString::fromLocal8Bit(strerror(error)) + QLatin1Char('.')));
 }
 
 void TestGlimmet::infoBoxIsTheSameBoxEachTime()
@@ -667,28 +1084,29 @@ void TestGlimmet::infoBoxIsTheSameBoxEachTime()
     QTemporaryDir dir;
     Form1 form(system, dialogs, dir.path());
     form.show();
-    QVERIFY(!form.infoBox());
+    QVERIFY(!form.findChild<Dialog *>());
     QList<Dialog *> seen;
     for (int showing = 0; showing < 2; ++showing) {
         QTimer::singleShot(0, &form, [&] {
-            Dialog *box = form.infoBox();
+            Dialog *box = qobject_cast<Dialog *>(QApplication::activeModalWidget());
             QVERIFY(box && box->isVisible());
-            QCOMPARE(QApplication::activeModalWidget(), box);
+            QCOMPARE(box->objectName(), QStringLiteral("Dialog"));
             seen << box;
-            QTest::mouseClick(&box->OKButton, Qt::LeftButton);
+            QTest::mouseClick(&child<QPushButton>(*box, "OKButton"), Qt::LeftButton);
         });
-        QTest::mouseClick(&form.Command1, Qt::LeftButton);
-        QVERIFY(!form.infoBox()->isVisible());
+        QTest::mouseClick(&child<QPushButton>(form, "Command1"), Qt::LeftButton);
+        QVERIFY(!child<Dialog>(form, "Dialog").isVisible());
     }
     QCOMPARE(seen.size(), 2);
     QCOMPARE(seen[0], seen[1]);
-    Dialog *box = form.infoBox();
-    QCOMPARE(box->windowTitle(), QStringLiteral("Info about Glimmet"));
-    QCOMPARE(box->size(), kit::twipsSize(4875, 2910));
-    QCOMPARE(box->Label1.text(), QStringLiteral("Glimmet 1.1"));
-    QCOMPARE(box->OKButton.geometry(), kit::twipsRect(1800, 2400, 1215, 375));
-    for (QLabel *label : {&box->Label2, &box->Label3, &box->Label4, &box->Label5})
-        QVERIFY(!label->text().isEmpty());
+    QCOMPARE(form.findChildren<Dialog *>().size(), 1);
+    const Dialog &box = child<Dialog>(form, "Dialog");
+    QCOMPARE(box.windowTitle(), QStringLiteral("Info about Glimmet"));
+    QCOMPARE(box.size(), QSize(325, 194));
+    QCOMPARE(child<QLabel>(box, "Label1").text(), QStringLiteral("Glimmet 1.1"));
+    QCOMPARE(child<QPushButton>(box, "OKButton").geometry(), QRect(120, 160, 81, 25));
+    for (const char *name : { "Label2", "Label3", "Label4", "Label5" })
+        QVERIFY(!child<QLabel>(box, name).text().isEmpty());
     QVERIFY(!form.hasEnded());
 }
 
@@ -709,12 +1127,12 @@ void TestGlimmet::closeEndsTheProgram()
     QSignalSpy ended(&form, &Form1::programEnded);
     form.show();
     if (byButton)
-        QTest::mouseClick(&form.Command2, Qt::LeftButton);
+        QTest::mouseClick(&child<QPushButton>(form, "Command2"), Qt::LeftButton);
     else
         form.close();
     QCOMPARE(ended.size(), 1);
     QCOMPARE(ended.first().first().toInt(), 0);
-    QVERIFY(!form.Timer1.isActive());
+    QVERIFY(!child<QTimer>(form, "Timer1").isActive());
     QVERIFY(!form.isVisible());
     system.putImage(picture(8, 8, 0));
     QTest::qWait(250);

@@ -1,7 +1,6 @@
 // The window frame under a real X server with a window manager: the outer
 // size and the centring depend on the frame the window manager adds.
 #include "ScriptedDialogs.h"
-#include "Twips.h"
 #include "frmAbout.h"
 #include "frmMosswick.h"
 
@@ -38,7 +37,7 @@ void TestMosswickDisplay::outerSizeAndCentre()
     mosswick::frmMosswick window(dialogs);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QSize outer = kit::twipsSize(5700, 5880);
+    const QSize outer(380, 392);
     QTRY_COMPARE(window.frameGeometry().size(), outer);
     QCOMPARE(window.minimumSize(), window.maximumSize());
     const QRect area = window.screen()->availableGeometry();
@@ -49,7 +48,7 @@ void TestMosswickDisplay::outerSizeAndCentre()
                                 .arg(area.width())
                                 .arg(area.height())));
     // Every control stays inside the client area below the title bar.
-    for (const char *name : {"Command1", "Frame2", "cmdSaveAs", "Picture1_255"})
+    for (const char *name : { "Command1", "Frame2", "cmdSaveAs", "Picture1" })
         QVERIFY(window.rect().contains(window.findChild<QWidget *>(QLatin1String(name))->geometry()));
 }
 
@@ -60,7 +59,7 @@ void TestMosswickDisplay::aboutBoxHoldsItsButton()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
-    mosswick::frmAbout *about = window.aboutBox();
+    auto *about = window.findChild<mosswick::frmAbout *>(QStringLiteral("frmAbout"));
     QVERIFY(about);
     QVERIFY(QTest::qWaitForWindowExposed(about));
     const QPushButton *ok = about->findChild<QPushButton *>(QStringLiteral("cmdOK"));
@@ -68,7 +67,7 @@ void TestMosswickDisplay::aboutBoxHoldsItsButton()
     // button, so the client area keeps the room the controls need.
     QTRY_VERIFY(about->frameGeometry().height() > about->height());
     QVERIFY(about->rect().contains(ok->geometry()));
-    QCOMPARE(about->frameGeometry().width(), kit::twipsSize(4170, 2085).width());
+    QCOMPARE(about->frameGeometry().width(), 278);
 }
 
 QTEST_MAIN(TestMosswickDisplay)

@@ -16,7 +16,6 @@
 #include <QTimer>
 
 #include <climits>
-#include <unistd.h>
 
 using namespace pimsel;
 
@@ -370,14 +369,19 @@ void TestPimselLogic::settingsInUserFolderOtherwise()
              config.path() + "/cfg/pimsel/pimsel.ini");
     QVERIFY(QFileInfo(config.path() + "/cfg/pimsel").isDir());
 
-    if (geteuid() == 0)
-        QSKIP("root can write into read-only folders");
+    // A read-only program folder: the settings go beside the program exactly
+    // when a file can be made there after all (root may write into it).
     QTemporaryDir program;
     QVERIFY(QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner));
     const QString path = settingsFilePath(program.path(), config.path());
+    const bool writable = QFile(program.path() + "/probe").open(QIODevice::WriteOnly);
     QFile::setPermissions(program.path(),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(path, config.path() + "/pimsel/pimsel.ini");
+    QCOMPARE(
+        path, writable ? program.path() + "/pimsel.ini" : config.path() + "/pimsel/pimsel.ini");
+    // A folder that cannot be written, for every user: given as such.
+    QCOMPARE(settingsFilePath(program.path(), config.path(), false),
+        config.path() + "/pimsel/pimsel.ini");
 }
 
 void TestPimselLogic::windowPosition_data()

@@ -5,11 +5,11 @@
 #include "Readout.h"
 #include "SampleSwatch.h"
 #include "ScriptedSamplerPlatform.h"
+#include "TestFiles.h"
 #include "Unit1.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -38,19 +38,6 @@ QImage codedScreen(int width, int height)
     return image;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 struct Fixture {
     QTemporaryDir program;
     QTemporaryDir config;
@@ -63,7 +50,7 @@ struct Fixture {
     void start(const QByteArray &ini = {})
     {
         if (!ini.isNull())
-            writeFile(iniPath(), ini);
+            QVERIFY(kit::writeTestFile(iniPath(), ini));
         form = std::make_unique<TForm1>(
             TForm1::Environment{platform, dialogs, program.path(), config.path()});
         form->activateWindow();
@@ -250,13 +237,14 @@ void TestSampler::readoutsDrawAsPlainLabels()
     Fixture f;
     f.start();
     // The window's readouts draw their text themselves, pixel for pixel as
-    // a plain label of the window's font does.
+    // a plain label of the window's font and the same alignment does.
     auto *readout = f.label("LabelHexFarve");
     QVERIFY(qobject_cast<Readout *>(readout));
     QWidget host;
     host.setFont(f.form->font());
     QLabel label(text, &host);
     Readout own(text, &host);
+    label.setAlignment(own.alignment());
     const QColor yellow(255, 255, 200);
     QCOMPARE(drawn(own, readout->size(), yellow), drawn(label, readout->size(), yellow));
 }
@@ -766,7 +754,7 @@ void TestSampler::closeWritesSettingsThatTheNextStartReads()
     f.form->move(321, 234);
     f.key(Qt::Key_Escape);
     QVERIFY(!f.form->isVisible());
-    const QStringList lines = QString::fromLatin1(readFile(f.iniPath()))
+    const QStringList lines = QString::fromLatin1(kit::readTestFile(f.iniPath()))
                                   .split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts);
     QCOMPARE(lines, QStringList({"[form2]", "left=7", "[position]", "left=321", "top=234",
                                  "[zoom]", "RBut1x=0", "RBut2x=1", "RBut4x=0", "RBut8x=0"}));
@@ -942,7 +930,7 @@ void TestSampler::helpButton()
     QCOMPARE(messages[0].icon, kit::MessageIcon::Exclamation);
     QVERIFY(f.platform.log.isEmpty());
 
-    writeFile(f.program.path() + "/pimsel.hlp", "== 1 Help\ntext\n");
+    QVERIFY(kit::writeTestFile(f.program.path() + "/pimsel.hlp", "== 1 Help\ntext\n"));
     QTest::mouseClick(f.control<QToolButton>("SButHelp"), Qt::LeftButton);
     QCOMPARE(f.platform.log, QStringList{"help contents " + f.program.path() + "/pimsel.hlp"});
     QCOMPARE(f.dialogs.messages().size(), 1);

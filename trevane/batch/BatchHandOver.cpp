@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace trevane {
+namespace trevane::batch {
 
 namespace {
 const QString errorTitle = QStringLiteral("Error");
@@ -22,9 +22,9 @@ std::optional<qint16> indexOf(const QString &text)
 }
 } // namespace
 
-int panelOf(const QString &copyPalText)
+int panelOf(const QString &panelText)
 {
-    const std::optional<double> number = kit::plainDecimal(copyPalText);
+    const std::optional<double> number = kit::plainDecimal(panelText);
     return number && *number == 1.0 ? 1 : 2;
 }
 
@@ -38,7 +38,7 @@ BatchOutcome handOverBatch(QWidget *parent, BatchPanels &panels, kit::Dialogs &d
 
     // Swatches outside 0-255 do not exist, so such a range is refused before any
     // is read.
-    const QString panelText = panels.copyPal1Text();
+    const QString panelText = panels.sourcePanelText();
     if (!kit::plainDecimal(panelText)) {
         refuse(QStringLiteral("The Copy From palette \"%1\" is not a number.").arg(panelText));
         return BatchOutcome::Refused;
@@ -53,11 +53,11 @@ BatchOutcome handOverBatch(QWidget *parent, BatchPanels &panels, kit::Dialogs &d
         return index;
     };
     const std::optional<qint16> from
-        = indexIn(panels.copyPal1FromText(), QStringLiteral("Copy From first index"));
+        = indexIn(panels.sourceFirstText(), QStringLiteral("Copy From first index"));
     if (!from)
         return BatchOutcome::Refused;
     const std::optional<qint16> to
-        = indexIn(panels.copyPal1ToText(), QStringLiteral("Copy From last index"));
+        = indexIn(panels.sourceLastText(), QStringLiteral("Copy From last index"));
     if (!to)
         return BatchOutcome::Refused;
 
@@ -82,10 +82,10 @@ BatchOutcome handOverBatch(QWidget *parent, BatchPanels &panels, kit::Dialogs &d
         return BatchOutcome::Cancelled;
     // The panel is chosen again from what the copy frame says now; the filler is
     // never written.
-    const int target = panelOf(panels.copyPal1Text());
+    const int target = panelOf(panels.sourcePanelText());
     for (int i = 0; i <= batch.BatchLast; ++i)
         panels.setSwatchColour(target, batch.BatchFrom + i, batch.BatchColours[i]);
     return BatchOutcome::Saved;
 }
 
-} // namespace trevane
+} // namespace trevane::batch

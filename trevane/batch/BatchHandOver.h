@@ -14,7 +14,7 @@ namespace kit {
 class Dialogs;
 }
 
-namespace trevane {
+namespace trevane::batch {
 
 // What the hand-over needs of the main window: the swatches of its two panels
 // (panel 1 or 2, index 0-255) and the source fields of its copy frame.
@@ -23,9 +23,9 @@ public:
     virtual ~BatchPanels() = default;
     [[nodiscard]] virtual kit::ColorValue swatchColour(int panel, int index) const = 0;
     virtual void setSwatchColour(int panel, int index, kit::ColorValue colour) = 0;
-    [[nodiscard]] virtual QString copyPal1Text() const = 0; // source panel number
-    [[nodiscard]] virtual QString copyPal1FromText() const = 0; // source first index
-    [[nodiscard]] virtual QString copyPal1ToText() const = 0; // source last index
+    [[nodiscard]] virtual QString sourcePanelText() const = 0; // source panel number
+    [[nodiscard]] virtual QString sourceFirstText() const = 0; // source first index
+    [[nodiscard]] virtual QString sourceLastText() const = 0; // source last index
 };
 
 // Shows a batch dialog modally on the hand-over variables (showMultiHSL, showMultiRGB).
@@ -39,11 +39,11 @@ enum class BatchOutcome {
 
 // The panel a copy-frame panel number names: 1 when the number is exactly 1,
 // otherwise 2.
-[[nodiscard]] int panelOf(const QString &copyPalText);
+[[nodiscard]] int panelOf(const QString &panelText);
 
 // Hands up to 32 consecutive colours of the copy frame's source range to a batch
 // dialog, and after its Save writes entries 0 ... BatchLast back into the panel.
 BatchOutcome handOverBatch(QWidget *parent, BatchPanels &panels, kit::Dialogs &dialogs,
     BatchVariables &batch, const BatchDialogShow &showDialog);
 
-} // namespace trevane
+} // namespace trevane::batch

@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace trevane {
+namespace trevane::batch {
 
 // Light grey (192, 192, 192): the filler of the hand-over entries above BatchLast.
 inline constexpr kit::ColorValue BatchFiller = 0x00C0C0C0;
@@ -28,4 +28,4 @@ struct BatchVariables {
     }
 };
 
-} // namespace trevane
+} // namespace trevane::batch

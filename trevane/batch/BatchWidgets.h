@@ -8,7 +8,7 @@ class QPushButton;
 class QSlider;
 class QWidget;
 
-namespace trevane {
+namespace trevane::batch {
 
 // The frame both batch dialogs share: caption, fixed size, no minimise or
 // maximise button, design position.
@@ -27,7 +27,7 @@ struct SaveCancelButtons {
     const QString &accessibleName, int top, int minimum, int maximum);
 
 // A centred label 465 x 240 twips at the given place.
-[[nodiscard]] QLabel *createCentredLabel(
+QLabel *createCentredLabel(
     QWidget *parent, const QString &name, const QString &text, int left, int top);
 
 // A value label beside a slider, widened about its centre when the widest text it
@@ -35,4 +35,4 @@ struct SaveCancelButtons {
 [[nodiscard]] QLabel *createValueLabel(
     QWidget *parent, const QString &name, const QString &text, int top, const QString &widestText);
 
-} // namespace trevane
+} // namespace trevane::batch

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace trevane {
+namespace trevane::batch {
 
 int adjustedChannel(int base, int value, ChannelMode mode)
 {
@@ -21,4 +21,4 @@ int adjustedChannel(int base, int value, ChannelMode mode)
     return result;
 }
 
-} // namespace trevane
+} // namespace trevane::batch

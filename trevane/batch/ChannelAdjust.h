@@ -1,6 +1,6 @@
 #pragma once
 
-namespace trevane {
+namespace trevane::batch {
 
 // How a MultiRGB slider value changes its channel.
 enum class ChannelMode {
@@ -13,4 +13,4 @@ enum class ChannelMode {
 // base + base * value / 100, with the product formed exactly before dividing.
 [[nodiscard]] int adjustedChannel(int base, int value, ChannelMode mode);
 
-} // namespace trevane
+} // namespace trevane::batch

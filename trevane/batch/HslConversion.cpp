@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace trevane {
+namespace trevane::batch {
 
 namespace {
 constexpr float oneThird = 1.0f / 3.0f;
@@ -135,4 +135,4 @@ kit::ColorValue HslSamples::HSLToRGB(int i, int h, int s, int l)
     return kit::makeColor(SampR[i], SampG[i], SampB[i]);
 }
 
-} // namespace trevane
+} // namespace trevane::batch

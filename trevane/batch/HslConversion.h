@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace trevane {
+namespace trevane::batch {
 
 // The smaller of two numbers: num1 when num2 is greater, else num2.
 [[nodiscard]] float Min(float num1, float num2);
@@ -39,4 +39,4 @@ public:
     kit::ColorValue HSLToRGB(int i, int h, int s, int l);
 };
 
-} // namespace trevane
+} // namespace trevane::batch

@@ -9,10 +9,9 @@
 #include <array>
 
 class QLabel;
-class QPushButton;
 class QSlider;
 
-namespace trevane {
+namespace trevane::batch {
 
 // Shifts the hue, saturation and luminance of the handed-over colours by three
 // slider offsets. Save hands all 32 shown colours back and sets BatchSaved to -1;
@@ -35,21 +34,16 @@ private:
     BatchVariables &batch_;
     HslSamples samples_;
 
-    QPushButton *SaveColors;
-    QPushButton *CancelHSL;
-    std::array<SampleBox *, BatchCapacity> CSamp;
-    QLabel *Label1;
-    QSlider *HueSlide;
-    QLabel *HueSlideValue;
-    QLabel *Label2;
-    QSlider *SatSlide;
-    QLabel *SatSlideValue;
-    QLabel *Label3;
-    QSlider *LumSlide;
-    QLabel *LumSlideValue;
+    std::array<SampleBox *, BatchCapacity> sampleBoxes_;
+    QSlider *hueSlider_;
+    QLabel *hueValue_;
+    QSlider *saturationSlider_;
+    QLabel *saturationValue_;
+    QSlider *luminanceSlider_;
+    QLabel *luminanceValue_;
 };
 
 // Shows a fresh MultiHSL modally on the hand-over variables and destroys it.
 void showMultiHSL(QWidget *parent, BatchVariables &batch);
 
-} // namespace trevane
+} // namespace trevane::batch

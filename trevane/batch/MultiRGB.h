@@ -9,11 +9,9 @@
 #include <array>
 
 class QLabel;
-class QPushButton;
-class QRadioButton;
 class QSlider;
 
-namespace trevane {
+namespace trevane::batch {
 
 // Shifts the red, green and blue of the handed-over colours, each slider its own
 // channel, by a percentage of the value at opening or by an increment. Save hands
@@ -46,23 +44,12 @@ private:
     std::array<std::array<qint16, BatchCapacity>, 3> base_ {}; // BaseR, BaseG, BaseB
     std::array<std::array<qint16, BatchCapacity>, 3> cur_ {}; // CurR, CurG, CurB
 
-    QRadioButton *Option1;
-    QRadioButton *Option2;
-    QPushButton *SaveColors;
-    QPushButton *CancelHSL;
-    std::array<SampleBox *, BatchCapacity> CSamp;
-    QLabel *Label1;
-    QSlider *RedSlide;
-    QLabel *RedSlideValue;
-    QLabel *Label2;
-    QSlider *GreenSlide;
-    QLabel *GreenSlideValue;
-    QLabel *Label3;
-    QSlider *BlueSlide;
-    QLabel *BlueSlideValue;
+    std::array<SampleBox *, BatchCapacity> sampleBoxes_;
+    std::array<QSlider *, 3> sliders_; // red, green, blue
+    std::array<QLabel *, 3> valueLabels_; // beside the sliders
 };
 
 // Shows a fresh MultiRGB modally on the hand-over variables and destroys it.
 void showMultiRGB(QWidget *parent, BatchVariables &batch);
 
-} // namespace trevane
+} // namespace trevane::batch

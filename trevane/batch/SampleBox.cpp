@@ -2,7 +2,7 @@
 
 #include "Twips.h"
 
-namespace trevane {
+namespace trevane::batch {
 
 std::array<SampleBox *, BatchCapacity> createSampleBoxes(QWidget *parent)
 {
@@ -19,4 +19,4 @@ std::array<SampleBox *, BatchCapacity> createSampleBoxes(QWidget *parent)
     return boxes;
 }
 
-} // namespace trevane
+} // namespace trevane::batch

@@ -1,5 +1,6 @@
 // Picture figures of the track editor: Load, Draw and one paint of the view
-// at zoom 1 and 0.1, beside a plain copy of a file of the same size.
+// at zoom 1 and 0.1, beside a plain copy of a file of the same size. The
+// window is driven through its buttons and a drag on the view.
 #include "Bmp8.h"
 #include "PictureView.h"
 #include "ScriptedDialogs.h"
@@ -7,6 +8,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -55,32 +58,48 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     kit::ScriptedDialogs dialogs;
-    Trevane window(dialogs, dir.path());
+    trevane::Trevane window(dialogs, dir.path());
     window.show();
     QApplication::processEvents();
+    auto *loadButton = window.findChild<QPushButton *>(QStringLiteral("LoadPic1"));
+    auto *drawButton = window.findChild<QPushButton *>(QStringLiteral("DrawPic1"));
+    auto *zoomInButton = window.findChild<QPushButton *>(QStringLiteral("Zoom1In"));
+    auto *view = window.findChild<trevane::PictureView *>(QStringLiteral("Picture1"));
+    if (!loadButton || !drawButton || !zoomInButton || !view) {
+        std::printf("the window lacks a control of picture 1\n");
+        return 1;
+    }
 
     std::printf("%-11s %10s %10s %10s %12s %12s %10s %10s\n", "picture", "size MiB", "load ms",
         "draw ms", "paint z1 ms", "paint z.1 ms", "copy ms", "draw/copy");
     for (const QSize size : {QSize(320, 240), QSize(2048, 2048), QSize(8192, 8192)}) {
         const QString source = dir.filePath(QStringLiteral("source.bmp"));
-        if (auto failure = kit::writeBmp8File(source, picture(size.width(), size.height()))) {
-            std::printf("cannot write %s\n", qPrintable(kit::describe(*failure)));
+        if (auto written = kit::writeBmp8File(source, picture(size.width(), size.height()));
+            !written) {
+            std::printf("cannot write %s\n", qPrintable(kit::describe(written.error())));
             return 1;
         }
         const double mib = double(QFile(source).size()) / (1024.0 * 1024.0);
 
         const double load = medianMs([&] {
             dialogs.answerFile(source);
-            window.LoadPic1Click();
+            loadButton->click();
         });
-        const double draw = medianMs([&] { window.DrawPic1Click(); });
+        const double draw = medianMs([&] { drawButton->click(); });
+        // A drag move paints the view once, without clearing it; moving back
+        // and forth keeps the pan in range.
+        bool left = false;
         const auto paint = [&] {
-            window.paintView(1, false);
-            window.Picture1->repaint();
+            left = !left;
+            const QPointF at = QPointF(left ? 160 : 161, 120) + view->contentsRect().topLeft();
+            QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton,
+                Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &move);
+            view->repaint();
         };
         const double paint1 = medianMs(paint, 20);
         for (int i = 0; i < 9; ++i)
-            window.Zoom1InClick();
+            zoomInButton->click();
         const double paint01 = medianMs(paint, 20);
         const QString copy = dir.filePath(QStringLiteral("copy.bmp"));
         const double copied = medianMs([&] {

@@ -1,24 +1,21 @@
 // The two picture views: load, palette, draw, save, zoom and drag, driven
 // through the real buttons and pointer events on the real views.
 #include "Bmp8.h"
-#include "PictureView.h"
-#include "ScriptedDialogs.h"
-#include "Trevane.h"
+#include "TestFiles.h"
+#include "WindowFixture.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
-#include <memory>
-
 using kit::ColorValue;
-using kit::ScriptedDialogs;
+using trevane::Pan;
+using trevane::PictureView;
+using trevane::Trevane;
 
 namespace {
 
@@ -46,19 +43,6 @@ QImage fixtureImage(int width, int height)
     return image;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The same picture stored top-down: negative height, first stored row on top.
 QByteArray topDown(const QImage &image)
 {
@@ -81,9 +65,19 @@ QByteArray patched(QByteArray bytes, int offset, std::uint32_t value, int width)
     return bytes;
 }
 
+// A good file with a longer info header (as other editors write them): the
+// header grows to size bytes, the table and the pixels move behind it.
+QByteArray withInfoHeader(const QByteArray &bytes, std::uint32_t size)
+{
+    QByteArray out = bytes.left(54) + QByteArray(qsizetype(size - 40), '\0') + bytes.mid(54);
+    out = patched(out, 14, size, 4);
+    out = patched(out, 10, 1078 + size - 40, 4);
+    return patched(out, 2, std::uint32_t(out.size()), 4);
+}
+
 } // namespace
 
-class TestTrevanePictures : public QObject {
+class TestTrevanePictures : public QObject, private trevane::testing::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -111,36 +105,24 @@ private:
     void load(int picture, const QString &name, const QByteArray &bytes);
     void press(QPushButton *button, int times = 1);
     void move(PictureView *view, QPoint at, Qt::MouseButtons buttons);
-    QString path(const QString &name) const { return dir_->filePath(name); }
-
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<Trevane> w;
 };
 
 void TestTrevanePictures::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    w = std::make_unique<Trevane>(*dialogs_, dir_->path());
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(openWindow());
 }
 
 void TestTrevanePictures::cleanup()
 {
-    if (dialogs_)
-        QCOMPARE(dialogs_->unexpected, 0);
-    w.reset();
-    dialogs_.reset();
-    dir_.reset();
+    QCOMPARE(closeWindow(), 0);
 }
 
 void TestTrevanePictures::load(int picture, const QString &name, const QByteArray &bytes)
 {
-    writeFile(path(name), bytes);
+    QVERIFY(kit::writeTestFile(path(name), bytes));
     dialogs_->answerFile(path(name));
-    QTest::mouseClick(picture == 1 ? w->LoadPic1 : w->LoadPic2, Qt::LeftButton);
+    QTest::mouseClick(
+        control<QPushButton>(QStringLiteral("LoadPic%1").arg(picture)), Qt::LeftButton);
 }
 
 void TestTrevanePictures::press(QPushButton *button, int times)
@@ -163,21 +145,22 @@ void TestTrevanePictures::loadShowsPictureAndEnablesButtons()
     load(1, QStringLiteral("small.bmp"), kit::encodeBmp8(fixtureImage(40, 30)));
     QVERIFY(dialogs_->messages().isEmpty());
     QCOMPARE(dialogs_->shown[0].request.filters[0].patterns, QStringList{"*.bmp"});
-    for (QWidget *on : std::initializer_list<QWidget *>{
-             w->DrawPic1, w->Picture1, w->Zoom1In, w->Zoom1Out, w->SavePic1, w->GetPal1})
+    for (QWidget *on : std::initializer_list<QWidget *> { button("DrawPic1"), pictureView(1),
+             button("Zoom1In"), button("Zoom1Out"), button("SavePic1"), button("GetPal1") })
         QVERIFY(on->isEnabled());
-    for (QWidget *off : std::initializer_list<QWidget *>{w->DrawPic2, w->Picture2, w->GetPal2})
+    for (QWidget *off :
+        std::initializer_list<QWidget *> { button("DrawPic2"), pictureView(2), button("GetPal2") })
         QVERIFY(!off->isEnabled());
     QCOMPARE(w->pictureZoom(1), 1.0f);
     QCOMPARE(w->picturePan(1).x, 0.0f);
-    const QImage &canvas = w->Picture1->canvas();
+    const QImage &canvas = pictureView(1)->canvas();
     QCOMPARE(canvas.size(), QSize(320, 240));
     QCOMPARE(canvas.pixel(0, 0), tableColor(pixelIndex(0, 0)));
     QCOMPARE(canvas.pixel(39, 29), tableColor(pixelIndex(39, 29)));
     QCOMPARE(canvas.pixel(40, 0), canvas.pixel(300, 200)); // background beyond the picture
     QVERIFY(canvas.pixel(40, 0) != tableColor(pixelIndex(40, 0)));
     // The panel is not touched by a load.
-    QCOMPARE(w->swatchColor(1, 5), kit::makeColor(5, 5, 5));
+    QCOMPARE(swatchColor(1, 5), kit::makeColor(5, 5, 5));
 }
 
 void TestTrevanePictures::loadRefused_data()
@@ -188,7 +171,9 @@ void TestTrevanePictures::loadRefused_data()
     QTest::newRow("4-bit") << patched(good, 28, 4, 2) << false;
     QTest::newRow("24-bit") << patched(good, 28, 24, 2) << false;
     QTest::newRow("OS/2, 12-byte header") << patched(good, 14, 12, 4) << false;
-    QTest::newRow("108-byte header") << patched(good, 14, 108, 4) << false;
+    QTest::newRow("56-byte header") << withInfoHeader(good, 56) << false;
+    QTest::newRow("108-byte header accepted") << withInfoHeader(good, 108) << true;
+    QTest::newRow("124-byte header accepted") << withInfoHeader(good, 124) << true;
     QTest::newRow("not BM") << QByteArray("XM") + good.mid(2) << false;
     QTest::newRow("pixel rows cut off") << good.left(1078 + 10) << false;
     QTest::newRow("absurd size") << patched(patched(good, 18, 100000, 4), 22, 100000, 4) << false;
@@ -205,15 +190,15 @@ void TestTrevanePictures::loadRefused()
     QFETCH(QByteArray, file);
     QFETCH(bool, accepted);
     load(1, QStringLiteral("first.bmp"), kit::encodeBmp8(fixtureImage(320, 240)));
-    press(w->Zoom1In, 2);
-    const QImage before = w->Picture1->canvas().copy();
+    press(button("Zoom1In"), 2);
+    const QImage before = pictureView(1)->canvas().copy();
     dialogs_->clear();
     load(1, QStringLiteral("second.bmp"), file);
     if (!accepted) {
         QCOMPARE(dialogs_->messages().size(), 1);
         QCOMPARE(dialogs_->messages()[0].title, QStringLiteral("Trevane"));
         QCOMPARE(dialogs_->messages()[0].text, QStringLiteral("Not a compatible bitmap."));
-        QCOMPARE(w->Picture1->canvas(), before);
+        QCOMPARE(pictureView(1)->canvas(), before);
         QCOMPARE(w->pictureImage(1).size(), QSize(320, 240));
         QCOMPARE(w->pictureZoom(1), 0.8f);
         return;
@@ -221,7 +206,7 @@ void TestTrevanePictures::loadRefused()
     QVERIFY(dialogs_->messages().isEmpty());
     QCOMPARE(w->pictureImage(1).size(), QSize(8, 4));
     QCOMPARE(w->pictureZoom(1), 1.0f);
-    const QImage &canvas = w->Picture1->canvas();
+    const QImage &canvas = pictureView(1)->canvas();
     if (QTest::currentDataTag() == QByteArray("RLE8 accepted")) {
         QCOMPARE(canvas.pixel(0, 3), tableColor(3)); // bottom line
         QCOMPARE(canvas.pixel(0, 0), tableColor(0));
@@ -234,16 +219,26 @@ void TestTrevanePictures::loadRefused()
 void TestTrevanePictures::loadUnreadableOrCancelled()
 {
     dialogs_->answerFile(std::nullopt);
-    press(w->LoadPic2);
+    press(button("LoadPic2"));
     QVERIFY(dialogs_->messages().isEmpty());
-    QVERIFY(!w->DrawPic2->isEnabled());
+    QVERIFY(!button("DrawPic2")->isEnabled());
 
     dialogs_->answerFile(path("absent.bmp"));
-    press(w->LoadPic2);
+    press(button("LoadPic2"));
     QCOMPARE(dialogs_->messages().size(), 1);
     QCOMPARE(dialogs_->messages()[0].title, QStringLiteral("Trevane"));
     QVERIFY(dialogs_->messages()[0].text.contains(QDir::toNativeSeparators(path("absent.bmp"))));
-    QVERIFY(!w->DrawPic2->isEnabled());
+    QVERIFY(!button("DrawPic2")->isEnabled());
+
+    // A file that opens but whose bytes cannot be read (EIO at address 0).
+    dialogs_->answerFile(QStringLiteral("/proc/self/mem"));
+    press(button("LoadPic2"));
+    QCOMPARE(dialogs_->messages().size(), 2);
+    QCOMPARE(dialogs_->messages()[1].icon, kit::MessageIcon::Exclamation);
+    QVERIFY2(dialogs_->messages()[1].text.startsWith(
+                 QStringLiteral("Cannot read /proc/self/mem. The file cannot be read: ")),
+        qPrintable(dialogs_->messages()[1].text));
+    QVERIFY(!button("DrawPic2")->isEnabled());
 }
 
 void TestTrevanePictures::zoomInSequence()
@@ -251,13 +246,13 @@ void TestTrevanePictures::zoomInSequence()
     load(1, QStringLiteral("p.bmp"), kit::encodeBmp8(fixtureImage(640, 480)));
     const double expected[] = {0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2};
     for (double z : expected) {
-        press(w->Zoom1In);
+        press(button("Zoom1In"));
         QVERIFY2(
             std::abs(w->pictureZoom(1) - z) < 1e-6, qPrintable(QString::number(w->pictureZoom(1))));
     }
-    press(w->Zoom1In); // the ninth step falls just below 0.1 and is set to 0.1
+    press(button("Zoom1In")); // the ninth step falls just below 0.1 and is set to 0.1
     QCOMPARE(w->pictureZoom(1), 0.1f);
-    press(w->Zoom1In, 3);
+    press(button("Zoom1In"), 3);
     QCOMPARE(w->pictureZoom(1), 0.1f);
     QCOMPARE(w->pictureZoom(2), 1.0f);
 }
@@ -283,7 +278,7 @@ void TestTrevanePictures::zoomOutLimit()
     QFETCH(int, presses);
     QFETCH(double, zoom);
     load(2, QStringLiteral("p.bmp"), file);
-    press(w->Zoom2Out, presses);
+    press(button("Zoom2Out"), presses);
     QVERIFY2(std::abs(w->pictureZoom(2) - zoom) < 1e-6,
         qPrintable(QString::number(w->pictureZoom(2), 'g', 9)));
 }
@@ -317,21 +312,21 @@ void TestTrevanePictures::drag()
     QFETCH(int, moves);
     QFETCH(QPointF, pan);
     load(1, QStringLiteral("p.bmp"), kit::encodeBmp8(fixtureImage(size.width(), size.height())));
-    press(w->Zoom1In, zoomInPresses);
+    press(button("Zoom1In"), zoomInPresses);
     const QPoint start(160, 120);
-    QTest::mousePress(w->Picture1, Qt::LeftButton, {}, start);
-    QCOMPARE(w->Picture1->cursor().shape(), Qt::SizeAllCursor);
+    QTest::mousePress(pictureView(1), Qt::LeftButton, {}, start);
+    QCOMPARE(pictureView(1)->cursor().shape(), Qt::SizeAllCursor);
     // The first move is judged against (0, 0), the last drag position: the
     // first real step starts from `start`.
-    move(w->Picture1, start, Qt::LeftButton);
+    move(pictureView(1), start, Qt::LeftButton);
     const Pan first = w->picturePan(1);
     QPoint at = start;
     for (int i = 0; i < moves; ++i) {
         at += step;
-        move(w->Picture1, at, Qt::LeftButton);
+        move(pictureView(1), at, Qt::LeftButton);
     }
-    QTest::mouseRelease(w->Picture1, Qt::LeftButton, {}, at);
-    QCOMPARE(w->Picture1->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseRelease(pictureView(1), Qt::LeftButton, {}, at);
+    QCOMPARE(pictureView(1)->cursor().shape(), Qt::ArrowCursor);
     Pan result = w->picturePan(1);
     if (QTest::currentDataTag() == QByteArray("200x100 z 1 first move"))
         result = first;
@@ -342,16 +337,16 @@ void TestTrevanePictures::drag()
 void TestTrevanePictures::dragNeedsExactlyTheLeftButton()
 {
     load(1, QStringLiteral("p.bmp"), kit::encodeBmp8(fixtureImage(640, 480)));
-    move(w->Picture1, QPoint(100, 100),
+    move(pictureView(1), QPoint(100, 100),
         Qt::LeftButton); // from (0, 0): +2 pixels each way... clamped at 0
     QCOMPARE(w->picturePan(1).x, 0.0f);
-    move(w->Picture1, QPoint(50, 50), Qt::RightButton);
-    move(w->Picture1, QPoint(40, 40), Qt::LeftButton | Qt::RightButton);
-    move(w->Picture1, QPoint(30, 30), Qt::NoButton);
+    move(pictureView(1), QPoint(50, 50), Qt::RightButton);
+    move(pictureView(1), QPoint(40, 40), Qt::LeftButton | Qt::RightButton);
+    move(pictureView(1), QPoint(30, 30), Qt::NoButton);
     QCOMPARE(w->picturePan(1).x, 0.0f);
     // The moves above did not move LastX / LastY: this one is judged from
     // (100, 100), a move to the left.
-    move(w->Picture1, QPoint(99, 100), Qt::LeftButton);
+    move(pictureView(1), QPoint(99, 100), Qt::LeftButton);
     QCOMPARE(w->picturePan(1).x, 2.0f);
     QCOMPARE(w->picturePan(1).y, 0.0f);
 }
@@ -389,20 +384,20 @@ void TestTrevanePictures::paintedPixels()
     QFETCH(QList<QPoint>, view);
     QFETCH(QList<QPoint>, picture);
     load(1, QStringLiteral("p.bmp"), kit::encodeBmp8(fixtureImage(640, 480)));
-    press(w->Zoom1In, zoomIn);
-    press(w->Zoom1Out, zoomOut);
+    press(button("Zoom1In"), zoomIn);
+    press(button("Zoom1Out"), zoomOut);
     for (int i = 0; i < view.size(); ++i)
-        QCOMPARE(w->Picture1->canvas().pixel(view[i]),
+        QCOMPARE(pictureView(1)->canvas().pixel(view[i]),
             tableColor(pixelIndex(picture[i].x(), picture[i].y())));
     // Draw repaints with the same zoom and pan, in the panel's colours.
-    press(w->DrawPic1);
+    press(button("DrawPic1"));
     for (int i = 0; i < view.size(); ++i) {
         const int index = pixelIndex(picture[i].x(), picture[i].y());
-        QCOMPARE(w->Picture1->canvas().pixel(view[i]), qRgb(index, index, index));
+        QCOMPARE(pictureView(1)->canvas().pixel(view[i]), qRgb(index, index, index));
     }
     // What is on screen is the canvas.
-    const QImage shown = w->Picture1->grab(w->Picture1->contentsRect()).toImage();
-    QCOMPARE(shown.pixel(view.last()), w->Picture1->canvas().pixel(view.last()));
+    const QImage shown = pictureView(1)->grab(pictureView(1)->contentsRect()).toImage();
+    QCOMPARE(shown.pixel(view.last()), pictureView(1)->canvas().pixel(view.last()));
 }
 
 void TestTrevanePictures::dragPaintsWithoutClearing()
@@ -410,8 +405,8 @@ void TestTrevanePictures::dragPaintsWithoutClearing()
     // A picture smaller than the view: the drag paints it at (120, 140) and
     // leaves the picture shown at load time in the top-left corner.
     load(1, QStringLiteral("p.bmp"), kit::encodeBmp8(fixtureImage(200, 100)));
-    move(w->Picture1, QPoint(10, 10), Qt::LeftButton);
-    const QImage &canvas = w->Picture1->canvas();
+    move(pictureView(1), QPoint(10, 10), Qt::LeftButton);
+    const QImage &canvas = pictureView(1)->canvas();
     QCOMPARE(canvas.pixel(125, 145), tableColor(pixelIndex(5, 5)));
     QCOMPARE(canvas.pixel(5, 5), tableColor(pixelIndex(5, 5)));
     QCOMPARE(canvas.pixel(110, 90), tableColor(pixelIndex(110, 90)));
@@ -431,34 +426,34 @@ void TestTrevanePictures::paletteDrawSave()
     QByteArray file = kit::encodeBmp8(image);
     // Colours used 4: the view shows four colours, Palette takes all 256.
     qToLittleEndian(std::uint32_t(4), file.data() + 46);
-    w->Palette1Name->setText(QStringLiteral("old.pal"));
+    label("Palette1Name")->setText(QStringLiteral("old.pal"));
     load(1, QStringLiteral("three.bmp"), file);
 
-    press(w->GetPal1);
+    press(button("GetPal1"));
     for (int i = 0; i < 256; ++i)
-        QCOMPARE(w->swatchColor(1, i), kit::fromQRgb(tableColor(i)));
-    QVERIFY(w->Palette1Name->text().isEmpty());
+        QCOMPARE(swatchColor(1, i), kit::fromQRgb(tableColor(i)));
+    QVERIFY(label("Palette1Name")->text().isEmpty());
 
     // Edit entry 1 and draw: the view shows the new colour; the file holds it.
-    w->setSwatchColor(1, 1, kit::makeColor(9, 8, 7));
-    press(w->DrawPic1);
+    setSwatchColor(1, 1, kit::makeColor(9, 8, 7));
+    press(button("DrawPic1"));
     QVERIFY(dialogs_->messages().isEmpty());
-    QCOMPARE(w->Picture1->canvas().pixel(0, 0), qRgb(9, 8, 7));
-    QCOMPARE(w->Picture1->canvas().pixel(1, 0), tableColor(2));
-    const QByteArray temp = fileBytes(path("TVNEtmp1.bmp"));
+    QCOMPARE(pictureView(1)->canvas().pixel(0, 0), qRgb(9, 8, 7));
+    QCOMPARE(pictureView(1)->canvas().pixel(1, 0), tableColor(2));
+    const QByteArray temp = kit::readTestFile(path("TVNEtmp1.bmp"));
     QCOMPARE(temp.size(), 1078 + 8);
     QCOMPARE(temp.mid(54 + 4, 4).toHex(' '), QByteArray("07 08 09 00"));
     QCOMPARE(temp.mid(54 + 8, 4), file.mid(54 + 8, 4));
     QCOMPARE(temp.mid(1078), file.mid(1078));
 
     // Palette after Draw brings back the colours of the file as loaded.
-    press(w->GetPal1);
-    QCOMPARE(w->swatchColor(1, 1), kit::fromQRgb(tableColor(1)));
+    press(button("GetPal1"));
+    QCOMPARE(swatchColor(1, 1), kit::fromQRgb(tableColor(1)));
 
     // Save writes the drawn colours; zoom does not matter.
-    press(w->Zoom1In, 3);
+    press(button("Zoom1In"), 3);
     dialogs_->answerFile(path("saved.bmp"));
-    press(w->SavePic1);
+    press(button("SavePic1"));
     QCOMPARE(dialogs_->shown.last().request.defaultSuffix, QStringLiteral("bmp"));
     QVERIFY(dialogs_->shown.last().request.confirmOverwrite);
     QByteArray expected = QByteArray::fromHex(
@@ -470,20 +465,20 @@ void TestTrevanePictures::paletteDrawSave()
     }
     expected.append(QByteArray::fromHex("03000100"
                                         "01020300"));
-    QCOMPARE(fileBytes(path("saved.bmp")).toHex(), expected.toHex());
+    QCOMPARE(kit::readTestFile(path("saved.bmp")).toHex(), expected.toHex());
 }
 
 void TestTrevanePictures::drawOfPicture2()
 {
     load(2, QStringLiteral("p.bmp"), kit::encodeBmp8(fixtureImage(16, 16)));
-    press(w->DrawPic2);
+    press(button("DrawPic2"));
     const auto read = kit::readBmp8File(path("TVNEtmp2.bmp"));
-    QVERIFY(std::holds_alternative<kit::Bmp8Picture>(read));
-    const auto &drawn = std::get<kit::Bmp8Picture>(read);
+    QVERIFY(read);
+    const auto &drawn = *read;
     for (int i = 0; i < 256; ++i)
-        QCOMPARE(drawn.table[size_t(i)], w->swatchColor(2, i));
+        QCOMPARE(drawn.table[size_t(i)], swatchColor(2, i));
     QCOMPARE(drawn.image.pixelIndex(7, 3), pixelIndex(7, 3));
-    QCOMPARE(w->Picture2->canvas().pixel(7, 3),
+    QCOMPARE(pictureView(2)->canvas().pixel(7, 3),
         qRgb(255 - pixelIndex(7, 3), 255 - pixelIndex(7, 3), 255 - pixelIndex(7, 3)));
     QVERIFY(!QFileInfo::exists(path("TVNEtmp1.bmp")));
 }
@@ -494,15 +489,16 @@ void TestTrevanePictures::drawThatCannotWrite()
     Trevane other(*dialogs_, path("gone"));
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
-    writeFile(path("p.bmp"), kit::encodeBmp8(fixtureImage(20, 20)));
+    QVERIFY(kit::writeTestFile(path("p.bmp"), kit::encodeBmp8(fixtureImage(20, 20))));
     dialogs_->answerFile(path("p.bmp"));
-    QTest::mouseClick(other.LoadPic1, Qt::LeftButton);
-    const QImage before = other.Picture1->canvas().copy();
-    QTest::mouseClick(other.DrawPic1, Qt::LeftButton);
+    QTest::mouseClick(controlOf<QPushButton>(other, QStringLiteral("LoadPic1")), Qt::LeftButton);
+    const QImage before
+        = controlOf<PictureView>(other, QStringLiteral("Picture1"))->canvas().copy();
+    QTest::mouseClick(controlOf<QPushButton>(other, QStringLiteral("DrawPic1")), Qt::LeftButton);
     QCOMPARE(dialogs_->messages().size(), 1);
     QCOMPARE(dialogs_->messages()[0].title, QStringLiteral("Trevane"));
     QVERIFY(dialogs_->messages()[0].text.contains(QStringLiteral("TVNEtmp1.bmp")));
-    QCOMPARE(other.Picture1->canvas(), before);
+    QCOMPARE(controlOf<PictureView>(other, QStringLiteral("Picture1"))->canvas(), before);
     QCOMPARE(other.pictureImage(1).color(5), tableColor(5));
 }
 
@@ -513,7 +509,7 @@ void TestTrevanePictures::failedSaveIsReported()
     for (const QString &target : {path("no/folder/x.bmp"), path("taken.bmp")}) {
         dialogs_->clear();
         dialogs_->answerFile(target);
-        press(w->SavePic1);
+        press(button("SavePic1"));
         QCOMPARE(dialogs_->messages().size(), 1);
         QCOMPARE(dialogs_->messages()[0].title, QStringLiteral("Trevane"));
         QVERIFY(dialogs_->messages()[0].text.contains(QDir::toNativeSeparators(target)));

@@ -1,27 +1,19 @@
 // The main window driven as a user drives it: real swatches clicked with
 // exact modifier sets, real buttons, the dialogs answered from a script.
-#include "CopyFrameEdit.h"
 #include "PaletteReader.h"
 #include "PaletteWriter.h"
-#include "PictureView.h"
-#include "ScriptedDialogs.h"
-#include "Swatch.h"
-#include "Trevane.h"
-#include "Twips.h"
+#include "TestFiles.h"
+#include "WindowFixture.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 using kit::ColorValue;
 using kit::ScriptedDialogs;
+using trevane::CopyFrameEdit;
 
 using GreyMap = QMap<int, int>; // index -> grey level expected there
 
@@ -30,19 +22,6 @@ namespace {
 ColorValue grey(int v)
 {
     return kit::makeColor(v, v, v);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // A RIFF palette as the track editor writes it, entry i = (i, 2i, 255 - i).
@@ -61,7 +40,7 @@ ColorValue riffColor(int i)
 
 } // namespace
 
-class TestTrevaneWindow : public QObject {
+class TestTrevaneWindow : public QObject, private trevane::testing::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -70,15 +49,18 @@ private slots:
     void startUp();
     void layout_data();
     void layout();
+    void swatchPlaces_data();
+    void swatchPlaces();
+    void readoutsShowWhole();
     void hoverReadout_data();
     void hoverReadout();
 
     void plainThenShiftClick();
     void ctrlClickSetsDestinationStart();
-    void altClickCopiesOneColour();
+    void copyOneColour_data();
+    void copyOneColour();
     void modifierSets_data();
     void modifierSets();
-    void middleClickOnlyShowsReadout();
     void rightClickEditsColour();
     void windowClickClearsAllMarks();
     void clickWithUnusableFrameText_data();
@@ -104,35 +86,28 @@ private:
     void click(int panel, int index, Qt::MouseButton button,
         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void expectOnlyMessage(const QString &title, const QString &text);
-    QString path(const QString &name) const { return dir_->filePath(name); }
-
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedDialogs> dialogs_;
-    std::unique_ptr<Trevane> w;
+    // The copy frame's six text boxes, source row then destination row.
+    QList<CopyFrameEdit *> frameBoxes() const
+    {
+        return { edit("CopyPal1"), edit("CopyPal1From"), edit("CopyPal1To"), edit("CopyPal2"),
+            edit("CopyPal2From"), edit("CopyPal2To") };
+    }
 };
 
 void TestTrevaneWindow::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<ScriptedDialogs>();
-    w = std::make_unique<Trevane>(*dialogs_, dir_->path());
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(openWindow());
 }
 
 void TestTrevaneWindow::cleanup()
 {
-    if (dialogs_)
-        QCOMPARE(dialogs_->unexpected, 0);
-    w.reset();
-    dialogs_.reset();
-    dir_.reset();
+    QCOMPARE(closeWindow(), 0);
 }
 
 void TestTrevaneWindow::click(
     int panel, int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
-    QTest::mouseClick(w->swatch(panel, index), button, modifiers, QPoint(7, 7));
+    clickSwatch(panel, index, button, modifiers);
 }
 
 void TestTrevaneWindow::expectOnlyMessage(const QString &title, const QString &text)
@@ -146,101 +121,151 @@ void TestTrevaneWindow::expectOnlyMessage(const QString &title, const QString &t
 void TestTrevaneWindow::startUp()
 {
     QCOMPARE(w->windowTitle(), QStringLiteral("Trevane"));
-    QVERIFY(!w->windowIcon().isNull());
-    for (QWidget *off : std::initializer_list<QWidget *>{w->DrawPic1, w->GetPal1, w->DrawPic2,
-             w->GetPal2, w->Picture1, w->Picture2, w->Zoom1In, w->Zoom1Out, w->Zoom2In, w->Zoom2Out,
-             w->SavePic1, w->SavePic2})
-        QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
-    for (QWidget *on : std::initializer_list<QWidget *>{w->LoadPic1, w->LoadPic2, w->LoadPal1,
-             w->SavePal1, w->LoadPal2, w->SavePal2, w->HSL, w->RGB_Button, w->Frame1, w->CopyPal})
-        QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
-    QCOMPARE(w->swatchColor(1, 0), 0x000000u);
-    QCOMPARE(w->swatchColor(1, 255), 0xFFFFFFu);
-    QCOMPARE(w->swatchColor(2, 0), 0xFFFFFFu);
-    QCOMPARE(w->swatchColor(2, 255), 0x000000u);
-    QCOMPARE(w->swatchColor(2, 128), grey(127));
-    QCOMPARE(w->swatchColor(1, 77), grey(77));
-    QCOMPARE(w->DIndex1->text(), QStringLiteral("0"));
-    QCOMPARE(w->DIndex2->text(), QStringLiteral("0"));
-    QCOMPARE(w->Description1->text(), QStringLiteral("Description"));
-    QCOMPARE(w->Description2->text(), QStringLiteral("Description"));
-    QVERIFY(w->Palette1Name->text().isEmpty());
-    QVERIFY(w->Palette2Name->text().isEmpty());
-    const QStringList frame{w->CopyPal1->text(), w->CopyPal1From->text(), w->CopyPal1To->text(),
-        w->CopyPal2->text(), w->CopyPal2From->text(), w->CopyPal2To->text()};
+    // An icon whose resource is missing is not null, but it has no pixmap.
+    QVERIFY(!w->windowIcon().pixmap(16).isNull());
+    for (const char *name : { "DrawPic1", "GetPal1", "DrawPic2", "GetPal2", "Picture1", "Picture2",
+             "Zoom1In", "Zoom1Out", "Zoom2In", "Zoom2Out", "SavePic1", "SavePic2" })
+        QVERIFY2(!control<QWidget>(QLatin1String(name))->isEnabled(), name);
+    for (const char *name : { "LoadPic1", "LoadPic2", "LoadPal1", "SavePal1", "LoadPal2",
+             "SavePal2", "HSL", "RGB_Button", "Frame1", "CopyPal" })
+        QVERIFY2(control<QWidget>(QLatin1String(name))->isEnabled(), name);
+    QCOMPARE(swatchColor(1, 0), 0x000000u);
+    QCOMPARE(swatchColor(1, 255), 0xFFFFFFu);
+    QCOMPARE(swatchColor(2, 0), 0xFFFFFFu);
+    QCOMPARE(swatchColor(2, 255), 0x000000u);
+    QCOMPARE(swatchColor(2, 128), grey(127));
+    QCOMPARE(swatchColor(1, 77), grey(77));
+    QCOMPARE(label("DIndex1")->text(), QStringLiteral("0"));
+    QCOMPARE(label("DIndex2")->text(), QStringLiteral("0"));
+    QCOMPARE(label("Description1")->text(), QStringLiteral("Description"));
+    QCOMPARE(label("Description2")->text(), QStringLiteral("Description"));
+    QVERIFY(label("Palette1Name")->text().isEmpty());
+    QVERIFY(label("Palette2Name")->text().isEmpty());
+    QStringList frame;
+    for (const CopyFrameEdit *field : frameBoxes())
+        frame << field->text();
     QCOMPARE(frame, (QStringList{"1", "0", "255", "2", "0", "255"}));
-    QCOMPARE(w->Label9->text(), QStringLiteral("Palette     Index   to  Index  "));
+    QCOMPARE(label("Label9")->text(), QStringLiteral("Palette     Index   to  Index  "));
     for (int p = 1; p <= 2; ++p)
         for (int i = 0; i < 256; ++i)
-            QVERIFY(!w->swatchMarked(p, i));
-    QCOMPARE(w->swatch(1, 17)->objectName(), QStringLiteral("Pal1_17"));
-    QCOMPARE(w->swatch(2, 17)->accessibleName(), QStringLiteral("Palette 2 entry 17"));
+            QVERIFY(!swatchMarked(p, i));
+    QCOMPARE(swatch(1, 17)->index(), 17);
+    QCOMPARE(swatch(2, 17)->accessibleName(), QStringLiteral("Palette 2 entry 17"));
 }
 
 void TestTrevaneWindow::layout_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("twips"); // left, top, width, height
+    QTest::addColumn<QRect>("pixels"); // left, top, width, height
     const auto row = [](const char *name, int l, int t, int wd, int h) {
         QTest::newRow(name) << QString::fromLatin1(name) << QRect(l, t, wd, h);
     };
-    row("Picture1", 360, 60, 4860, 3660);
-    row("Picture2", 6720, 60, 4860, 3660);
-    row("Label1", 5280, 60, 675, 255);
-    row("LoadPic1", 5280, 360, 675, 255);
-    row("GetPal1", 5280, 660, 675, 255);
-    row("DrawPic1", 5280, 960, 675, 255);
-    row("SavePic1", 5280, 1260, 675, 255);
-    row("Zoom1In", 5280, 1560, 255, 255);
-    row("Zoom1Out", 5580, 1560, 255, 255);
-    row("Label3", 6000, 60, 675, 255);
-    row("LoadPic2", 6000, 360, 675, 255);
-    row("GetPal2", 6000, 660, 675, 255);
-    row("DrawPic2", 6000, 960, 675, 255);
-    row("SavePic2", 6000, 1260, 675, 255);
-    row("Zoom2In", 6120, 1560, 255, 255);
-    row("Zoom2Out", 6420, 1560, 255, 255);
-    row("Description1", 360, 3780, 5295, 255);
-    row("DIndex1", 360, 4080, 5295, 255);
-    row("Description2", 6300, 3780, 5295, 255);
-    row("DIndex2", 6300, 4080, 5295, 255);
-    row("Pal1_0", 360, 4380, 230, 230);
-    row("Pal1_17", 600, 4620, 230, 230);
-    row("Pal2_17", 8040, 4620, 230, 230);
-    row("Pal2_255", 7800 + 15 * 240, 4380 + 15 * 240, 230, 230);
-    row("Label2", 4320, 4560, 855, 255);
-    row("LoadPal1", 4440, 4860, 615, 255);
-    row("SavePal1", 4440, 5160, 615, 255);
-    row("HSL", 5700, 4860, 555, 255);
-    row("RGB_Button", 5700, 5160, 555, 255);
-    row("Label8", 6780, 4560, 855, 255);
-    row("LoadPal2", 6900, 4860, 615, 255);
-    row("SavePal2", 6900, 5160, 615, 255);
-    row("Frame1", 4380, 5520, 3135, 3015);
-    row("Palette1Name", 300, 8280, 3855, 255);
-    row("Palette2Name", 7740, 8280, 3855, 255);
+    row("Picture1", 24, 4, 324, 244);
+    row("Picture2", 448, 4, 324, 244);
+    row("Label1", 352, 4, 45, 17);
+    row("LoadPic1", 352, 24, 45, 17);
+    row("GetPal1", 352, 44, 45, 17);
+    row("DrawPic1", 352, 64, 45, 17);
+    row("SavePic1", 352, 84, 45, 17);
+    row("Zoom1In", 352, 104, 17, 17);
+    row("Zoom1Out", 372, 104, 17, 17);
+    row("Label3", 400, 4, 45, 17);
+    row("LoadPic2", 400, 24, 45, 17);
+    row("GetPal2", 400, 44, 45, 17);
+    row("DrawPic2", 400, 64, 45, 17);
+    row("SavePic2", 400, 84, 45, 17);
+    row("Zoom2In", 408, 104, 17, 17);
+    row("Zoom2Out", 428, 104, 17, 17);
+    // Wider than the form's 353 so that every readout shows whole.
+    row("Description1", 24, 252, 421, 17);
+    row("DIndex1", 24, 272, 421, 17);
+    row("Description2", 448, 252, 421, 17);
+    row("DIndex2", 448, 272, 421, 17);
+    // The panels, each from its first swatch to its last.
+    row("Pal1", 24, 292, 255, 255);
+    row("Pal2", 520, 292, 255, 255);
+    row("Label2", 288, 304, 57, 17);
+    row("LoadPal1", 296, 324, 41, 17);
+    row("SavePal1", 296, 344, 41, 17);
+    row("HSL", 380, 324, 37, 17);
+    row("RGB_Button", 380, 344, 37, 17);
+    row("Label8", 452, 304, 57, 17);
+    row("LoadPal2", 460, 324, 41, 17);
+    row("SavePal2", 460, 344, 41, 17);
+    row("Frame1", 292, 368, 209, 201);
+    row("Palette1Name", 20, 552, 257, 17);
+    row("Palette2Name", 516, 552, 257, 17);
     // Inside the frame, relative to it.
-    row("Label7", 960, 240, 1335, 255);
-    row("Label9", 120, 480, 2895, 255);
-    row("CopyPal1", 600, 720, 495, 285);
-    row("CopyPal1From", 1320, 720, 495, 285);
-    row("CopyPal1To", 2040, 720, 495, 285);
-    row("Label10", 960, 1200, 1335, 255);
-    row("Label11", 120, 1440, 2895, 255);
-    row("CopyPal2", 600, 1680, 495, 285);
-    row("CopyPal2From", 1320, 1680, 495, 285);
-    row("CopyPal2To", 2040, 1680, 495, 285);
-    row("CopyPal", 1200, 2160, 735, 375);
+    row("Label7", 64, 16, 89, 17);
+    row("Label9", 8, 32, 193, 17);
+    row("CopyPal1", 40, 48, 33, 19);
+    row("CopyPal1From", 88, 48, 33, 19);
+    row("CopyPal1To", 136, 48, 33, 19);
+    row("Label10", 64, 80, 89, 17);
+    row("Label11", 8, 96, 193, 17);
+    row("CopyPal2", 40, 112, 33, 19);
+    row("CopyPal2From", 88, 112, 33, 19);
+    row("CopyPal2To", 136, 112, 33, 19);
+    row("CopyPal", 80, 144, 49, 25);
 }
 
 void TestTrevaneWindow::layout()
 {
     QFETCH(QString, name);
-    QFETCH(QRect, twips);
+    QFETCH(QRect, pixels);
     auto *control = w->findChild<QWidget *>(name);
     QVERIFY(control);
-    QCOMPARE(control->geometry(),
-        kit::twipsRect(twips.left(), twips.top(), twips.width(), twips.height()));
+    QCOMPARE(control->geometry(), pixels);
+}
+
+void TestTrevaneWindow::swatchPlaces_data()
+{
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QRect>("pixels"); // in the window
+    QTest::newRow("Pal1_0") << 1 << 0 << QRect(24, 292, 15, 15);
+    QTest::newRow("Pal1_17, row 1 column 1") << 1 << 17 << QRect(40, 308, 15, 15);
+    QTest::newRow("Pal1_15, end of row 0") << 1 << 15 << QRect(264, 292, 15, 15);
+    QTest::newRow("Pal2_17") << 2 << 17 << QRect(536, 308, 15, 15);
+    QTest::newRow("Pal2_255") << 2 << 255 << QRect(760, 532, 15, 15);
+}
+
+void TestTrevaneWindow::swatchPlaces()
+{
+    QFETCH(int, panel);
+    QFETCH(int, index);
+    QFETCH(QRect, pixels);
+    const trevane::Swatch *s
+        = control<trevane::Swatch>(QStringLiteral("Pal%1_%2").arg(panel).arg(index));
+    QCOMPARE(s->index(), index);
+    QCOMPARE(QRect(grid(panel)->mapTo(w.get(), s->rect().topLeft()), s->rect().size()), pixels);
+    QCOMPARE(grid(panel)->indexAt(s->rect().center()), index);
+}
+
+void TestTrevaneWindow::readoutsShowWhole()
+{
+    // Every readout of both panels, hovered and clicked, fits its label as
+    // the label lays it out: a bordered label indents its text by half an x.
+    const auto fits = [](const QLabel *readout) {
+        const QFontMetrics metrics = readout->fontMetrics();
+        const int indent = readout->frameWidth() > 0 ? metrics.horizontalAdvance(u'x') / 2 : 0;
+        return metrics.horizontalAdvance(readout->text())
+            <= readout->contentsRect().width() - indent
+            && metrics.height() <= readout->contentsRect().height();
+    };
+    for (int p = 1; p <= 2; ++p) {
+        const QLabel *hover = label(p == 1 ? "DIndex1" : "DIndex2");
+        const QLabel *clicked = label(p == 1 ? "Description1" : "Description2");
+        for (int i = 0; i < 256; ++i) {
+            QTest::mouseMove(grid(p), swatchPoint(p, i));
+            click(p, i, Qt::LeftButton);
+            QVERIFY2(hover->text().startsWith(QStringLiteral(" %1: ").arg(i)),
+                qPrintable(hover->text()));
+            QCOMPARE(clicked->text(), hover->text());
+            QVERIFY2(fits(hover), qPrintable(hover->text()));
+            QVERIFY2(fits(clicked), qPrintable(clicked->text()));
+        }
+    }
 }
 
 void TestTrevaneWindow::hoverReadout_data()
@@ -264,80 +289,93 @@ void TestTrevaneWindow::hoverReadout()
 {
     QFETCH(int, index);
     QFETCH(QString, readout);
-    QTest::mouseMove(w->swatch(1, index), QPoint(5, 5));
-    QTRY_COMPARE(w->DIndex1->text(), readout);
-    QCOMPARE(w->DIndex2->text(), QStringLiteral("0"));
-    QTest::mouseMove(w->swatch(2, index), QPoint(6, 6));
-    QTRY_COMPARE(w->DIndex2->text(), readout);
-    QCOMPARE(w->DIndex1->text(), readout); // keeps its last text
-    QCOMPARE(w->Description1->text(), QStringLiteral("Description"));
+    QTest::mouseMove(grid(1), swatchPoint(1, index, QPoint(5, 5)));
+    QTRY_COMPARE(label("DIndex1")->text(), readout);
+    QCOMPARE(label("DIndex2")->text(), QStringLiteral("0"));
+    QTest::mouseMove(grid(2), swatchPoint(2, index, QPoint(6, 6)));
+    QTRY_COMPARE(label("DIndex2")->text(), readout);
+    QCOMPARE(label("DIndex1")->text(), readout); // keeps its last text
+    QCOMPARE(label("Description1")->text(), QStringLiteral("Description"));
 }
 
 void TestTrevaneWindow::plainThenShiftClick()
 {
-    w->swatch(2, 30)->setMarked(true);
-    w->swatch(1, 3)->setMarked(true);
+    swatch(2, 30)->setMarked(true);
+    swatch(1, 3)->setMarked(true);
     click(2, 10, Qt::LeftButton);
-    QCOMPARE(w->CopyPal1->text(), QStringLiteral("2"));
-    QCOMPARE(w->CopyPal1From->text(), QStringLiteral("10"));
-    QCOMPARE(w->CopyPal1To->text(), QStringLiteral("255"));
-    QCOMPARE(w->CopyPal2To->text(), QStringLiteral("245"));
+    QCOMPARE(edit("CopyPal1")->text(), QStringLiteral("2"));
+    QCOMPARE(edit("CopyPal1From")->text(), QStringLiteral("10"));
+    QCOMPARE(edit("CopyPal1To")->text(), QStringLiteral("255"));
+    QCOMPARE(edit("CopyPal2To")->text(), QStringLiteral("245"));
     for (int i = 0; i < 256; ++i)
-        QCOMPARE(w->swatchMarked(2, i), i == 10);
-    QVERIFY(w->swatchMarked(1, 3)); // the other panel keeps its marks
-    QCOMPARE(w->Description2->text(),
+        QCOMPARE(swatchMarked(2, i), i == 10);
+    QVERIFY(swatchMarked(1, 3)); // the other panel keeps its marks
+    QCOMPARE(label("Description2")->text(),
         QStringLiteral(" 10: 0-29 tarmac,oil,stones,posts,22-26 loose gravel"));
 
     click(2, 4, Qt::LeftButton, Qt::ShiftModifier);
     for (int i = 0; i < 256; ++i)
-        QCOMPARE(w->swatchMarked(2, i), i >= 4 && i <= 10);
-    QCOMPARE(w->CopyPal1To->text(), QStringLiteral("4"));
-    QCOMPARE(w->CopyPal2To->text(), QStringLiteral("6"));
-    QCOMPARE(w->CopyPal1->text(), QStringLiteral("2"));
-    QCOMPARE(w->Description2->text(),
+        QCOMPARE(swatchMarked(2, i), i >= 4 && i <= 10);
+    QCOMPARE(edit("CopyPal1To")->text(), QStringLiteral("4"));
+    QCOMPARE(edit("CopyPal2To")->text(), QStringLiteral("6"));
+    QCOMPARE(edit("CopyPal1")->text(), QStringLiteral("2"));
+    QCOMPARE(label("Description2")->text(),
         QStringLiteral(" 4: 0-29 tarmac,oil,stones,posts,22-26 loose gravel"));
 
     // Shift-click on the other panel marks there, whatever the source panel says.
     click(1, 12, Qt::LeftButton, Qt::ShiftModifier);
     for (int i = 0; i < 256; ++i)
-        QCOMPARE(w->swatchMarked(1, i), i == 3 || (i >= 10 && i <= 12));
-    QCOMPARE(w->CopyPal1->text(), QStringLiteral("2"));
-    QCOMPARE(w->CopyPal2To->text(), QStringLiteral("2"));
+        QCOMPARE(swatchMarked(1, i), i == 3 || (i >= 10 && i <= 12));
+    QCOMPARE(edit("CopyPal1")->text(), QStringLiteral("2"));
+    QCOMPARE(edit("CopyPal2To")->text(), QStringLiteral("2"));
     QVERIFY(dialogs_->messages().isEmpty());
 }
 
 void TestTrevaneWindow::ctrlClickSetsDestinationStart()
 {
-    w->CopyPal1From->setText(QStringLiteral("20"));
-    w->CopyPal1To->setText(QStringLiteral("5"));
-    w->swatch(1, 1)->setMarked(true);
+    edit("CopyPal1From")->setText(QStringLiteral("20"));
+    edit("CopyPal1To")->setText(QStringLiteral("5"));
+    swatch(1, 1)->setMarked(true);
     click(1, 100, Qt::LeftButton, Qt::ControlModifier);
-    QCOMPARE(w->CopyPal2->text(), QStringLiteral("1"));
-    QCOMPARE(w->CopyPal2From->text(), QStringLiteral("100"));
-    QCOMPARE(w->CopyPal2To->text(), QStringLiteral("115"));
-    QVERIFY(w->swatchMarked(1, 100));
-    QVERIFY(w->swatchMarked(1, 1));
-    QCOMPARE(w->CopyPal1From->text(), QStringLiteral("20"));
-    QCOMPARE(w->Description1->text().left(6), QStringLiteral(" 100: "));
+    QCOMPARE(edit("CopyPal2")->text(), QStringLiteral("1"));
+    QCOMPARE(edit("CopyPal2From")->text(), QStringLiteral("100"));
+    QCOMPARE(edit("CopyPal2To")->text(), QStringLiteral("115"));
+    QVERIFY(swatchMarked(1, 100));
+    QVERIFY(swatchMarked(1, 1));
+    QCOMPARE(edit("CopyPal1From")->text(), QStringLiteral("20"));
+    QCOMPARE(label("Description1")->text().left(6), QStringLiteral(" 100: "));
 }
 
-void TestTrevaneWindow::altClickCopiesOneColour()
+void TestTrevaneWindow::copyOneColour_data()
 {
-    w->CopyPal1->setText(QStringLiteral("2"));
-    w->CopyPal1From->setText(QStringLiteral("30"));
-    const QString destEnd = w->CopyPal2To->text();
-    click(1, 7, Qt::LeftButton, Qt::AltModifier);
-    QCOMPARE(w->swatchColor(1, 7), grey(225)); // swatch 30 of panel 2
-    QVERIFY(w->swatchMarked(1, 7));
-    QCOMPARE(w->CopyPal2To->text(), destEnd); // not recomputed
-    QCOMPARE(w->Description1->text().left(4), QStringLiteral(" 7: "));
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Alt-click") << Qt::LeftButton << Qt::KeyboardModifiers(Qt::AltModifier);
+    // For desktops that keep Alt with the left button for moving windows.
+    QTest::newRow("middle click") << Qt::MiddleButton << Qt::KeyboardModifiers();
+    QTest::newRow("middle click with Shift")
+        << Qt::MiddleButton << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
 
-    w->CopyPal1->setText(QStringLiteral("3"));
-    w->CopyPal1From->setText(QStringLiteral("40"));
-    click(1, 8, Qt::LeftButton, Qt::AltModifier);
-    QCOMPARE(w->swatchColor(1, 8), grey(8));
-    QVERIFY(w->swatchMarked(1, 8));
-    QVERIFY(w->swatchMarked(1, 7));
+void TestTrevaneWindow::copyOneColour()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    edit("CopyPal1")->setText(QStringLiteral("2"));
+    edit("CopyPal1From")->setText(QStringLiteral("30"));
+    const QString destEnd = edit("CopyPal2To")->text();
+    click(1, 7, button, modifiers);
+    QCOMPARE(swatchColor(1, 7), grey(225)); // swatch 30 of panel 2
+    QVERIFY(swatchMarked(1, 7));
+    QCOMPARE(edit("CopyPal2To")->text(), destEnd); // not recomputed
+    QCOMPARE(label("Description1")->text().left(4), QStringLiteral(" 7: "));
+
+    edit("CopyPal1")->setText(QStringLiteral("3"));
+    edit("CopyPal1From")->setText(QStringLiteral("40"));
+    click(1, 8, button, modifiers);
+    QCOMPARE(swatchColor(1, 8), grey(8));
+    QVERIFY(swatchMarked(1, 8));
+    QVERIFY(swatchMarked(1, 7));
     QVERIFY(dialogs_->messages().isEmpty());
 }
 
@@ -355,68 +393,69 @@ void TestTrevaneWindow::modifierSets()
 {
     // Two or more keys: a plain click, starting a selection.
     QFETCH(Qt::KeyboardModifiers, modifiers);
-    w->swatch(1, 50)->setMarked(true);
+    swatch(1, 50)->setMarked(true);
     click(1, 60, Qt::LeftButton, modifiers);
-    QCOMPARE(w->CopyPal1->text(), QStringLiteral("1"));
-    QCOMPARE(w->CopyPal1From->text(), QStringLiteral("60"));
-    QCOMPARE(w->CopyPal2->text(), QStringLiteral("2"));
-    QCOMPARE(w->CopyPal2To->text(), QStringLiteral("195"));
-    QVERIFY(!w->swatchMarked(1, 50));
-    QVERIFY(w->swatchMarked(1, 60));
-    QCOMPARE(w->swatchColor(1, 60), grey(60));
-}
-
-void TestTrevaneWindow::middleClickOnlyShowsReadout()
-{
-    click(2, 200, Qt::MiddleButton, Qt::ShiftModifier);
-    QCOMPARE(
-        w->Description2->text(), QStringLiteral(" 200: 192-239 used for car colors at run time"));
-    QVERIFY(!w->swatchMarked(2, 200));
-    QCOMPARE(w->CopyPal1From->text(), QStringLiteral("0"));
-    QCOMPARE(w->CopyPal2To->text(), QStringLiteral("255"));
+    QCOMPARE(edit("CopyPal1")->text(), QStringLiteral("1"));
+    QCOMPARE(edit("CopyPal1From")->text(), QStringLiteral("60"));
+    QCOMPARE(edit("CopyPal2")->text(), QStringLiteral("2"));
+    QCOMPARE(edit("CopyPal2To")->text(), QStringLiteral("195"));
+    QVERIFY(!swatchMarked(1, 50));
+    QVERIFY(swatchMarked(1, 60));
+    QCOMPARE(swatchColor(1, 60), grey(60));
 }
 
 void TestTrevaneWindow::rightClickEditsColour()
 {
-    w->swatch(1, 2)->setMarked(true);
+    swatch(1, 2)->setMarked(true);
     dialogs_->answerColor(kit::makeColor(10, 20, 30));
     click(1, 40, Qt::RightButton);
     QCOMPARE(dialogs_->shown.size(), 1);
     QCOMPARE(dialogs_->shown[0].kind, ScriptedDialogs::Kind::Color);
     QCOMPARE(dialogs_->shown[0].initialColor, grey(40));
     QVERIFY(dialogs_->shown[0].customPartOpen);
-    QCOMPARE(w->swatchColor(1, 40), kit::makeColor(10, 20, 30));
-    QVERIFY(w->swatchMarked(1, 40));
-    QVERIFY(w->swatchMarked(1, 2)); // panel 1 keeps its marks
-    QCOMPARE(w->Description1->text(), QStringLiteral(" 40: 30-44 grass"));
+    QCOMPARE(swatchColor(1, 40), kit::makeColor(10, 20, 30));
+    QVERIFY(swatchMarked(1, 40));
+    QVERIFY(swatchMarked(1, 2)); // panel 1 keeps its marks
+    QCOMPARE(label("Description1")->text(), QStringLiteral(" 40: 30-44 grass"));
 
     // Panel 2 clears its marks first; a cancel keeps the colour and the
     // readout, but the mark stays.
-    w->swatch(2, 9)->setMarked(true);
+    swatch(2, 9)->setMarked(true);
     dialogs_->answerColor(std::nullopt);
     click(2, 41, Qt::RightButton, Qt::ControlModifier);
     QCOMPARE(dialogs_->shown.last().initialColor, grey(214));
-    QCOMPARE(w->swatchColor(2, 41), grey(214));
-    QVERIFY(!w->swatchMarked(2, 9));
-    QVERIFY(w->swatchMarked(2, 41));
-    QCOMPARE(w->Description2->text(), QStringLiteral("Description"));
-    QCOMPARE(w->CopyPal1From->text(), QStringLiteral("0"));
+    QCOMPARE(swatchColor(2, 41), grey(214));
+    QVERIFY(!swatchMarked(2, 9));
+    QVERIFY(swatchMarked(2, 41));
+    QCOMPARE(label("Description2")->text(), QStringLiteral("Description"));
+    QCOMPARE(edit("CopyPal1From")->text(), QStringLiteral("0"));
 }
 
 void TestTrevaneWindow::windowClickClearsAllMarks()
 {
     click(1, 5, Qt::LeftButton);
     click(2, 6, Qt::LeftButton, Qt::ControlModifier);
-    const QStringList before{w->CopyPal1->text(), w->CopyPal1From->text(), w->CopyPal2From->text()};
+    const QStringList before { edit("CopyPal1")->text(), edit("CopyPal1From")->text(),
+        edit("CopyPal2From")->text() };
     // A click on a label is no click on the window.
-    QTest::mouseClick(w->Label2, Qt::LeftButton);
-    QVERIFY(w->swatchMarked(1, 5));
+    QTest::mouseClick(label("Label2"), Qt::LeftButton);
+    QVERIFY(swatchMarked(1, 5));
     QTest::mouseClick(w.get(), Qt::LeftButton, {}, QPoint(5, 5));
     for (int p = 1; p <= 2; ++p)
         for (int i = 0; i < 256; ++i)
-            QVERIFY(!w->swatchMarked(p, i));
-    QCOMPARE((QStringList{w->CopyPal1->text(), w->CopyPal1From->text(), w->CopyPal2From->text()}),
+            QVERIFY(!swatchMarked(p, i));
+    QCOMPARE((QStringList { edit("CopyPal1")->text(), edit("CopyPal1From")->text(),
+                 edit("CopyPal2From")->text() }),
         before);
+
+    // The line between two swatches of a panel is the window's too.
+    click(2, 6, Qt::LeftButton);
+    QVERIFY(swatchMarked(2, 6));
+    const QPoint between = swatch(2, 7)->rect().topLeft() - QPoint(1, 0);
+    QCOMPARE(grid(2)->indexAt(between), -1);
+    QTest::mouseClick(grid(2), Qt::LeftButton, {}, between);
+    QVERIFY(!swatchMarked(2, 6));
+    QCOMPARE(edit("CopyPal1From")->text(), QStringLiteral("6"));
 }
 
 void TestTrevaneWindow::clickWithUnusableFrameText_data()
@@ -453,26 +492,26 @@ void TestTrevaneWindow::clickWithUnusableFrameText()
     QFETCH(QString, text);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QString, message);
-    w->CopyPal1->setText(QStringLiteral("2"));
-    w->findChild<QLineEdit *>(box)->setText(text);
+    edit("CopyPal1")->setText(QStringLiteral("2"));
+    control<CopyFrameEdit>(box)->setText(text);
     QStringList before;
-    for (auto *edit : w->Frame1->findChildren<QLineEdit *>())
-        before << edit->text();
+    for (const CopyFrameEdit *field : frameBoxes())
+        before << field->text();
     click(1, 9, Qt::LeftButton, modifiers);
     expectOnlyMessage(QStringLiteral("Error"), message);
     QStringList after;
-    for (auto *edit : w->Frame1->findChildren<QLineEdit *>())
-        after << edit->text();
+    for (const CopyFrameEdit *field : frameBoxes())
+        after << field->text();
     QCOMPARE(after, before);
-    QVERIFY(!w->swatchMarked(1, 9));
-    QCOMPARE(w->swatchColor(1, 9), grey(9));
-    QCOMPARE(w->Description1->text(), QStringLiteral("Description"));
+    QVERIFY(!swatchMarked(1, 9));
+    QCOMPARE(swatchColor(1, 9), grey(9));
+    QCOMPARE(label("Description1")->text(), QStringLiteral("Description"));
 }
 
 void TestTrevaneWindow::savedBytesAndLoadBack()
 {
     dialogs_->answerFile(path("one.pal"));
-    QTest::mouseClick(w->SavePal1, Qt::LeftButton);
+    QTest::mouseClick(button("SavePal1"), Qt::LeftButton);
     QCOMPARE(dialogs_->shown[0].kind, ScriptedDialogs::Kind::SaveFile);
     QCOMPARE(dialogs_->shown[0].request.defaultSuffix, QStringLiteral("pal"));
     QVERIFY(dialogs_->shown[0].request.confirmOverwrite);
@@ -480,38 +519,38 @@ void TestTrevaneWindow::savedBytesAndLoadBack()
     QByteArray expected = QByteArray::fromHex("524946461404000050414C20646174610804000000030001");
     for (int i = 0; i < 256; ++i)
         expected.append(char(i)).append(char(i)).append(char(i)).append('\0');
-    QCOMPARE(fileBytes(path("one.pal")), expected);
-    QCOMPARE(w->Palette1Name->text(), QStringLiteral("one.pal"));
+    QCOMPARE(kit::readTestFile(path("one.pal")), expected);
+    QCOMPARE(label("Palette1Name")->text(), QStringLiteral("one.pal"));
 
     dialogs_->answerFile(path("two.pal"));
-    QTest::mouseClick(w->SavePal2, Qt::LeftButton);
-    const QByteArray two = fileBytes(path("two.pal"));
+    QTest::mouseClick(button("SavePal2"), Qt::LeftButton);
+    const QByteArray two = kit::readTestFile(path("two.pal"));
     QCOMPARE(two.size(), 1048);
     QCOMPARE(two.left(24), expected.left(24));
     QCOMPARE(two.mid(24, 8).toHex(' '), QByteArray("ff ff ff 00 fe fe fe 00"));
     QCOMPARE(two.right(4), QByteArray(4, '\0'));
 
     // A longer file at the path is replaced whole.
-    writeFile(path("long.pal"), QByteArray(5000, 'x'));
+    QVERIFY(kit::writeTestFile(path("long.pal"), QByteArray(5000, 'x')));
     dialogs_->answerFile(path("long.pal"));
-    QTest::mouseClick(w->SavePal1, Qt::LeftButton);
-    QCOMPARE(fileBytes(path("long.pal")), expected);
+    QTest::mouseClick(button("SavePal1"), Qt::LeftButton);
+    QCOMPARE(kit::readTestFile(path("long.pal")), expected);
 
     dialogs_->answerFile(path("one.pal"));
-    QTest::mouseClick(w->LoadPal2, Qt::LeftButton);
+    QTest::mouseClick(button("LoadPal2"), Qt::LeftButton);
     QCOMPARE(dialogs_->shown.last().kind, ScriptedDialogs::Kind::OpenFile);
     for (int i = 0; i < 256; ++i)
-        QCOMPARE(w->swatchColor(2, i), grey(i));
-    QCOMPARE(w->Palette2Name->text(), QStringLiteral("one.pal"));
+        QCOMPARE(swatchColor(2, i), grey(i));
+    QCOMPARE(label("Palette2Name")->text(), QStringLiteral("one.pal"));
     QVERIFY(dialogs_->messages().isEmpty());
 }
 
 void TestTrevaneWindow::coreReadsAndWritesTheSameFiles()
 {
     for (int i = 0; i < 256; ++i)
-        w->setSwatchColor(1, i, riffColor(i));
+        setSwatchColor(1, i, riffColor(i));
     dialogs_->answerFile(path("ours.pal"));
-    QTest::mouseClick(w->SavePal1, Qt::LeftButton);
+    QTest::mouseClick(button("SavePal1"), Qt::LeftButton);
     const auto loaded = palfmt::loadPaletteFile(path("ours.pal"));
     QVERIFY(loaded.ok());
     QCOMPARE(loaded->kind, palfmt::SourceKind::Riff);
@@ -521,12 +560,12 @@ void TestTrevaneWindow::coreReadsAndWritesTheSameFiles()
     palfmt::Palette palette;
     for (int i = 0; i < 256; ++i)
         palette[size_t(i)] = palfmt::Rgb{std::uint8_t(255 - i), std::uint8_t(i), 9};
-    QVERIFY(!palfmt::writePaletteFile(path("core.pal"), palette, palfmt::SaveFormat::Riff));
+    QVERIFY(palfmt::writePaletteFile(path("core.pal"), palette, palfmt::SaveFormat::Riff));
     dialogs_->answerFile(path("core.pal"));
-    QTest::mouseClick(w->LoadPal2, Qt::LeftButton);
+    QTest::mouseClick(button("LoadPal2"), Qt::LeftButton);
     QVERIFY(dialogs_->messages().isEmpty());
     for (int i = 0; i < 256; ++i)
-        QCOMPARE(w->swatchColor(2, i), kit::makeColor(255 - i, i, 9));
+        QCOMPARE(swatchColor(2, i), kit::makeColor(255 - i, i, 9));
 }
 
 void TestTrevaneWindow::foreignRiffRefused_data()
@@ -561,30 +600,30 @@ void TestTrevaneWindow::foreignRiffRefused()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, refused);
-    writeFile(path("foreign.pal"), file);
+    QVERIFY(kit::writeTestFile(path("foreign.pal"), file));
     dialogs_->answerFile(path("foreign.pal"));
-    QTest::mouseClick(w->LoadPal1, Qt::LeftButton);
-    QCOMPARE(w->Palette1Name->text(), QStringLiteral("foreign.pal"));
+    QTest::mouseClick(button("LoadPal1"), Qt::LeftButton);
+    QCOMPARE(label("Palette1Name")->text(), QStringLiteral("foreign.pal"));
     if (refused) {
         expectOnlyMessage(QStringLiteral("Trevane"), QStringLiteral("Not a compatible palette."));
         for (int i = 0; i < 256; ++i)
-            QCOMPARE(w->swatchColor(1, i), grey(i));
+            QCOMPARE(swatchColor(1, i), grey(i));
     } else {
         QVERIFY(dialogs_->messages().isEmpty());
         for (int i = 0; i < 256; ++i)
-            QCOMPARE(w->swatchColor(1, i), riffColor(i));
+            QCOMPARE(swatchColor(1, i), riffColor(i));
     }
 }
 
 void TestTrevaneWindow::shortFileChangesOnlyWhatItHolds()
 {
     // Ten whole entries and the red and green of an eleventh.
-    writeFile(path("short.pal"), riffPalette().left(24 + 4 * 10 + 2));
+    QVERIFY(kit::writeTestFile(path("short.pal"), riffPalette().left(24 + 4 * 10 + 2)));
     dialogs_->answerFile(path("short.pal"));
-    QTest::mouseClick(w->LoadPal2, Qt::LeftButton);
+    QTest::mouseClick(button("LoadPal2"), Qt::LeftButton);
     QVERIFY(dialogs_->messages().isEmpty());
     for (int i = 0; i < 256; ++i)
-        QCOMPARE(w->swatchColor(2, i), i < 10 ? riffColor(i) : grey(255 - i));
+        QCOMPARE(swatchColor(2, i), i < 10 ? riffColor(i) : grey(255 - i));
 }
 
 void TestTrevaneWindow::headerCutShortAfterGoodLoad_data()
@@ -600,38 +639,38 @@ void TestTrevaneWindow::headerCutShortAfterGoodLoad()
     // The header record lasts between loads; a file that ends inside the
     // header must not pass on what an earlier file left in it.
     QFETCH(QByteArray, file);
-    writeFile(path("good.pal"), riffPalette());
+    QVERIFY(kit::writeTestFile(path("good.pal"), riffPalette()));
     dialogs_->answerFile(path("good.pal"));
-    QTest::mouseClick(w->LoadPal1, Qt::LeftButton);
+    QTest::mouseClick(button("LoadPal1"), Qt::LeftButton);
     QVERIFY(dialogs_->messages().isEmpty());
     for (int i = 0; i < 256; ++i)
-        w->setSwatchColor(1, i, grey(i));
+        setSwatchColor(1, i, grey(i));
 
-    writeFile(path("cut.pal"), file);
+    QVERIFY(kit::writeTestFile(path("cut.pal"), file));
     dialogs_->answerFile(path("cut.pal"));
-    QTest::mouseClick(w->LoadPal1, Qt::LeftButton);
+    QTest::mouseClick(button("LoadPal1"), Qt::LeftButton);
     expectOnlyMessage(QStringLiteral("Trevane"), QStringLiteral("Not a compatible palette."));
-    QCOMPARE(w->Palette1Name->text(), QStringLiteral("cut.pal"));
+    QCOMPARE(label("Palette1Name")->text(), QStringLiteral("cut.pal"));
     for (int i = 0; i < 256; ++i)
-        QCOMPARE(w->swatchColor(1, i), grey(i));
+        QCOMPARE(swatchColor(1, i), grey(i));
 }
 
 void TestTrevaneWindow::unreadableOrCancelledLoad()
 {
-    w->Palette1Name->setText(QStringLiteral("before.pal"));
+    label("Palette1Name")->setText(QStringLiteral("before.pal"));
     dialogs_->answerFile(std::nullopt);
-    QTest::mouseClick(w->LoadPal1, Qt::LeftButton);
-    QCOMPARE(w->Palette1Name->text(), QStringLiteral("before.pal"));
+    QTest::mouseClick(button("LoadPal1"), Qt::LeftButton);
+    QCOMPARE(label("Palette1Name")->text(), QStringLiteral("before.pal"));
     QVERIFY(dialogs_->messages().isEmpty());
 
     dialogs_->answerFile(path("missing.pal"));
-    QTest::mouseClick(w->LoadPal1, Qt::LeftButton);
+    QTest::mouseClick(button("LoadPal1"), Qt::LeftButton);
     const auto messages = dialogs_->messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].title, QStringLiteral("Trevane"));
     QVERIFY(messages[0].text.contains(QStringLiteral("missing.pal")));
     for (int i = 0; i < 256; ++i)
-        QCOMPARE(w->swatchColor(1, i), grey(i));
+        QCOMPARE(swatchColor(1, i), grey(i));
 }
 
 void TestTrevaneWindow::failedSaveIsReported()
@@ -642,14 +681,14 @@ void TestTrevaneWindow::failedSaveIsReported()
     for (const QString &target : {nowhere, path("taken.pal")}) {
         dialogs_->clear();
         dialogs_->answerFile(target);
-        QTest::mouseClick(w->SavePal1, Qt::LeftButton);
+        QTest::mouseClick(button("SavePal1"), Qt::LeftButton);
         const auto messages = dialogs_->messages();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].title, QStringLiteral("Trevane"));
         QVERIFY2(messages[0].text.contains(QDir::toNativeSeparators(target)),
             qPrintable(messages[0].text));
         QVERIFY(messages[0].text.contains(QStringLiteral("cannot be written: ")));
-        QVERIFY(w->Palette1Name->text().isEmpty());
+        QVERIFY(label("Palette1Name")->text().isEmpty());
     }
     QVERIFY(QFileInfo(path("taken.pal/inside")).isDir());
 }
@@ -692,20 +731,19 @@ void TestTrevaneWindow::copy()
     QFETCH(int, destPanel);
     QFETCH(GreyMap, changed);
     // Panel 2 starts as the reverse ramp; panel 1 as the ramp.
-    const QList<CopyFrameEdit *> boxes{
-        w->CopyPal1, w->CopyPal1From, w->CopyPal1To, w->CopyPal2, w->CopyPal2From, w->CopyPal2To};
+    const QList<CopyFrameEdit *> boxes = frameBoxes();
     for (int i = 0; i < 6; ++i)
         boxes[i]->setText(frame[i]);
-    w->swatch(1, 0)->setMarked(true);
-    QTest::mouseClick(w->CopyPal, Qt::LeftButton);
+    swatch(1, 0)->setMarked(true);
+    QTest::mouseClick(button("CopyPal"), Qt::LeftButton);
     QVERIFY(dialogs_->messages().isEmpty());
     for (int i = 0; i < 256; ++i) {
         const ColorValue before = destPanel == 1 ? grey(i) : grey(255 - i);
-        QCOMPARE(w->swatchColor(destPanel, i), changed.contains(i) ? grey(changed[i]) : before);
+        QCOMPARE(swatchColor(destPanel, i), changed.contains(i) ? grey(changed[i]) : before);
         const int other = 3 - destPanel;
-        QCOMPARE(w->swatchColor(other, i), other == 1 ? grey(i) : grey(255 - i));
+        QCOMPARE(swatchColor(other, i), other == 1 ? grey(i) : grey(255 - i));
     }
-    QVERIFY(w->swatchMarked(1, 0));
+    QVERIFY(swatchMarked(1, 0));
     for (int i = 0; i < 6; ++i)
         QCOMPARE(boxes[i]->text(), frame[i]);
 }
@@ -732,6 +770,15 @@ void TestTrevaneWindow::copyRefused_data()
         << QStringList{"1", "0", "255", "2", "10", "20"}
         << "The copy of 256 entries from index 10 would end at index 265, outside 0 to 255. "
            "Nothing was copied.";
+    // One entry past either end of the panel: a run ending at 256 or -1.
+    QTest::newRow("destination run ending at 256")
+        << QStringList { "1", "0", "5", "2", "251", "255" }
+        << "The copy of 6 entries from index 251 would end at index 256, outside 0 to 255. "
+           "Nothing was copied.";
+    QTest::newRow("destination run ending at -1")
+        << QStringList { "1", "10", "15", "1", "4", "0" }
+        << "The copy of 6 entries from index 4 would end at index -1, outside 0 to 255. "
+           "Nothing was copied.";
     QTest::newRow("destination run below 0")
         << QStringList{"1", "0", "5", "2", "3", "0"}
         << "The copy of 6 entries from index 3 would end at index -2, outside 0 to 255. "
@@ -742,18 +789,17 @@ void TestTrevaneWindow::copyRefused()
 {
     QFETCH(QStringList, frame);
     QFETCH(QString, message);
-    const QList<CopyFrameEdit *> boxes{
-        w->CopyPal1, w->CopyPal1From, w->CopyPal1To, w->CopyPal2, w->CopyPal2From, w->CopyPal2To};
+    const QList<CopyFrameEdit *> boxes = frameBoxes();
     for (int i = 0; i < 6; ++i)
         boxes[i]->setText(frame[i]);
-    QTest::mouseClick(w->CopyPal, Qt::LeftButton);
+    QTest::mouseClick(button("CopyPal"), Qt::LeftButton);
     if (message.isEmpty())
         QVERIFY(dialogs_->messages().isEmpty());
     else
         expectOnlyMessage(QStringLiteral("Error"), message);
     for (int i = 0; i < 256; ++i) {
-        QCOMPARE(w->swatchColor(1, i), grey(i));
-        QCOMPARE(w->swatchColor(2, i), grey(255 - i));
+        QCOMPARE(swatchColor(1, i), grey(i));
+        QCOMPARE(swatchColor(2, i), grey(255 - i));
     }
 }
 
@@ -761,17 +807,17 @@ void TestTrevaneWindow::focusSelectsFirstThreeCharacters()
 {
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    QTest::mouseClick(w->CopyPal1To, Qt::LeftButton, {}, QPoint(3, 5));
-    QVERIFY(w->CopyPal1To->hasFocus());
-    QCOMPARE(w->CopyPal1To->selectedText(), QStringLiteral("255"));
-    QTest::keyClicks(w->CopyPal1To, QStringLiteral("17"));
-    QCOMPARE(w->CopyPal1To->text(), QStringLiteral("17"));
+    QTest::mouseClick(edit("CopyPal1To"), Qt::LeftButton, {}, QPoint(3, 5));
+    QVERIFY(edit("CopyPal1To")->hasFocus());
+    QCOMPARE(edit("CopyPal1To")->selectedText(), QStringLiteral("255"));
+    QTest::keyClicks(edit("CopyPal1To"), QStringLiteral("17"));
+    QCOMPARE(edit("CopyPal1To")->text(), QStringLiteral("17"));
 
-    w->CopyPal2From->setText(QStringLiteral("12345"));
-    w->CopyPal2From->setFocus(Qt::TabFocusReason);
-    QCOMPARE(w->CopyPal2From->selectedText(), QStringLiteral("123"));
-    QTest::keyClicks(w->CopyPal2From, QStringLiteral("9"));
-    QCOMPARE(w->CopyPal2From->text(), QStringLiteral("945"));
+    edit("CopyPal2From")->setText(QStringLiteral("12345"));
+    edit("CopyPal2From")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(edit("CopyPal2From")->selectedText(), QStringLiteral("123"));
+    QTest::keyClicks(edit("CopyPal2From"), QStringLiteral("9"));
+    QCOMPARE(edit("CopyPal2From")->text(), QStringLiteral("945"));
 }
 
 QTEST_MAIN(TestTrevaneWindow)

@@ -1,4 +1,4 @@
-#include "ChannelAdjust.h"
+#include "ChannelCases.h"
 #include "HslConversion.h"
 
 #include <QTest>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-using namespace trevane;
+using namespace trevane::batch;
 
 namespace {
 struct Rgb {
@@ -31,7 +31,6 @@ class TestBatchConversion : public QObject {
 private slots:
     void rup_data();
     void rup();
-    void minMax();
     void toHslAndBack_data();
     void toHslAndBack();
     void offsets_data();
@@ -62,14 +61,6 @@ void TestBatchConversion::rup()
     QFETCH(float, x);
     QFETCH(float, result);
     QCOMPARE(Rup(x), result);
-}
-
-void TestBatchConversion::minMax()
-{
-    QCOMPARE(Min(1.0f, 2.0f), 1.0f);
-    QCOMPARE(Min(2.0f, -1.0f), -1.0f);
-    QCOMPARE(Max(1.0f, 2.0f), 2.0f);
-    QCOMPARE(Max(2.0f, -1.0f), 2.0f);
 }
 
 void TestBatchConversion::toHslAndBack_data()
@@ -263,31 +254,19 @@ void TestBatchConversion::channelAdjust_data()
 {
     QTest::addColumn<int>("base");
     QTest::addColumn<int>("value");
-    QTest::addColumn<bool>("percent");
+    QTest::addColumn<ChannelMode>("mode");
     QTest::addColumn<int>("result");
-    QTest::newRow("percent 101 -50 rounds 50.5 down") << 101 << -50 << true << 50;
-    QTest::newRow("percent 101 +50") << 101 << 50 << true << 151;
-    QTest::newRow("percent 101 -100") << 101 << -100 << true << 0;
-    QTest::newRow("percent 101 +100") << 101 << 100 << true << 202;
-    QTest::newRow("percent 200 +100 limited") << 200 << 100 << true << 255;
-    QTest::newRow("percent 100 +29 is exact") << 100 << 29 << true << 129;
-    QTest::newRow("percent 0 stays 0") << 0 << 100 << true << 0;
-    QTest::newRow("percent 1 -99 rounds down") << 1 << -99 << true << 0;
-    QTest::newRow("percent 255 +1 limited") << 255 << 1 << true << 255;
-    QTest::newRow("increment 0 +10") << 0 << 10 << false << 10;
-    QTest::newRow("increment 200 -255 limited") << 200 << -255 << false << 0;
-    QTest::newRow("increment 1 +255 limited") << 1 << 255 << false << 255;
-    QTest::newRow("increment 100 -30") << 100 << -30 << false << 70;
+    for (const testing::ChannelCase &c : testing::channelCases)
+        QTest::newRow(c.name) << c.base << c.value << c.mode << c.result;
 }
 
 void TestBatchConversion::channelAdjust()
 {
     QFETCH(int, base);
     QFETCH(int, value);
-    QFETCH(bool, percent);
+    QFETCH(ChannelMode, mode);
     QFETCH(int, result);
-    QCOMPARE(adjustedChannel(base, value, percent ? ChannelMode::Percent : ChannelMode::Increment),
-        result);
+    QCOMPARE(adjustedChannel(base, value, mode), result);
 }
 
 QTEST_GUILESS_MAIN(TestBatchConversion)

@@ -1,3 +1,4 @@
+#include "ChannelCases.h"
 #include "HslConversion.h"
 #include "MultiHSL.h"
 #include "MultiRGB.h"
@@ -7,9 +8,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
 #include <QTest>
 
-using namespace trevane;
+using namespace trevane::batch;
 
 namespace {
 
@@ -88,13 +90,15 @@ private slots:
     void hslSamplesFollowADrag();
     void hslEachOpeningStartsFresh();
 
-    void rgbPercent_data();
-    void rgbPercent();
+    void rgbRedSlider_data();
+    void rgbRedSlider();
     void rgbIncrement_data();
     void rgbIncrement();
     void rgbEachSliderItsOwnChannelAndFillerStays();
     void rgbModeSwitchKeepsOtherChannels();
     void rgbNarrowingBringsSliderToTheEnd();
+    void rgbOptionsShowWhole_data();
+    void rgbOptionsShowWhole();
 };
 
 void TestBatchDialogs::slidersHaveTheirRangesAndSteps()
@@ -298,34 +302,34 @@ void TestBatchDialogs::hslEachOpeningStartsFresh()
         QCOMPARE(sample(&second, i), saved[i]);
 }
 
-void TestBatchDialogs::rgbPercent_data()
+void TestBatchDialogs::rgbRedSlider_data()
 {
     QTest::addColumn<int>("base");
     QTest::addColumn<int>("value");
+    QTest::addColumn<ChannelMode>("mode");
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("label");
-    QTest::newRow("base 101, -50: 50.5 rounds down") << 101 << -50 << 50 << "-50%";
-    QTest::newRow("base 101, +50") << 101 << 50 << 151 << " 50%";
-    QTest::newRow("base 101, -100") << 101 << -100 << 0 << "-100%";
-    QTest::newRow("base 101, +100") << 101 << 100 << 202 << " 100%";
-    QTest::newRow("base 200, +100 limited") << 200 << 100 << 255 << " 100%";
-    QTest::newRow("base 100, +29 exactly 129") << 100 << 29 << 129 << " 29%";
-    QTest::newRow("base 0 stays 0") << 0 << 100 << 0 << " 100%";
+    for (const testing::ChannelCase &c : testing::channelCases)
+        QTest::newRow(c.name) << c.base << c.value << c.mode << c.result
+                              << QString::fromLatin1(c.label);
 }
 
-void TestBatchDialogs::rgbPercent()
+void TestBatchDialogs::rgbRedSlider()
 {
     QFETCH(int, base);
     QFETCH(int, value);
+    QFETCH(ChannelMode, mode);
     QFETCH(int, result);
     QFETCH(QString, label);
     BatchVariables batch = handOver(2);
     batch.BatchColours[0] = kit::makeColor(base, 60, 90);
     MultiRGB dialog(batch);
+    if (mode == ChannelMode::Increment)
+        click(&dialog, "Option2");
     slideTo(slider(&dialog, "RedSlide"), value);
     QCOMPARE(labelText(&dialog, "RedSlideValue"), label);
     QCOMPARE(sample(&dialog, 0), kit::makeColor(result, 60, 90));
-    // Moving past and back gives the same: the percentage applies to the base.
+    // Moving past and back gives the same: the change applies to the base.
     slideTo(slider(&dialog, "RedSlide"), value > 0 ? value - 20 : value + 20);
     slideTo(slider(&dialog, "RedSlide"), value);
     QCOMPARE(sample(&dialog, 0), kit::makeColor(result, 60, 90));
@@ -428,6 +432,35 @@ void TestBatchDialogs::rgbNarrowingBringsSliderToTheEnd()
     QCOMPARE(sample(&dialog, 0), kit::makeColor(10, 100, 0));
     slideTo(slider(&dialog, "BlueSlide"), 50);
     QCOMPARE(sample(&dialog, 0), kit::makeColor(10, 100, 180));
+}
+
+void TestBatchDialogs::rgbOptionsShowWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("next"); // the control below it
+    QTest::newRow("Percent") << "Option1"
+                             << "Option2";
+    QTest::newRow("Increment") << "Option2"
+                               << "CSamp_0";
+}
+
+void TestBatchDialogs::rgbOptionsShowWhole()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, next);
+    BatchVariables batch = handOver(3);
+    MultiRGB rgb(batch);
+    const auto *option = control<QRadioButton>(&rgb, name);
+    const int indicator
+        = option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, option);
+    QVERIFY2(option->height() >= indicator, qPrintable(QString::number(option->height())));
+    QVERIFY(option->height() >= option->fontMetrics().height());
+    QVERIFY(option->width()
+        >= option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, option)
+            + option->fontMetrics().horizontalAdvance(option->text()));
+    // Still at its place on the form, and clear of what lies below it.
+    QCOMPARE(option->pos(), name == "Option1" ? QPoint(4, 0) : QPoint(4, 16));
+    QVERIFY(option->geometry().bottom() < control<QWidget>(&rgb, next)->geometry().top());
 }
 
 QTEST_MAIN(TestBatchDialogs)

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
-using namespace trevane;
+using namespace trevane::batch;
 
 namespace {
 
@@ -33,14 +33,14 @@ public:
     {
         swatches.at(panel - 1).at(index) = colour;
     }
-    QString copyPal1Text() const override { return copyPal1; }
-    QString copyPal1FromText() const override { return copyPal1From; }
-    QString copyPal1ToText() const override { return copyPal1To; }
+    QString sourcePanelText() const override { return sourcePanel; }
+    QString sourceFirstText() const override { return sourceFirst; }
+    QString sourceLastText() const override { return sourceLast; }
 
     std::array<std::array<kit::ColorValue, 256>, 2> swatches {};
-    QString copyPal1 = QStringLiteral("1");
-    QString copyPal1From = QStringLiteral("0");
-    QString copyPal1To = QStringLiteral("255");
+    QString sourcePanel = QStringLiteral("1");
+    QString sourceFirst = QStringLiteral("0");
+    QString sourceLast = QStringLiteral("255");
 };
 
 // A dialog double: records what it was handed, then saves (turning every entry it
@@ -135,9 +135,9 @@ void TestBatchHandOver::handsOverTheRange()
     QFETCH(int, to);
 
     FakePanels panels;
-    panels.copyPal1 = panelText;
-    panels.copyPal1From = fromText;
-    panels.copyPal1To = toText;
+    panels.sourcePanel = panelText;
+    panels.sourceFirst = fromText;
+    panels.sourceLast = toText;
     kit::ScriptedDialogs dialogs;
     BatchVariables batch;
     FakeDialog dialog;
@@ -156,15 +156,15 @@ void TestBatchHandOver::handsOverTheRange()
         QCOMPARE(dialog.seen.BatchColours[i], expected);
     }
     // The copy frame itself is never changed.
-    QCOMPARE(panels.copyPal1To, toText);
+    QCOMPARE(panels.sourceLast, toText);
 }
 
 void TestBatchHandOver::saveWritesOnlyTheRangeBack()
 {
     FakePanels panels;
-    panels.copyPal1 = QStringLiteral("2");
-    panels.copyPal1From = QStringLiteral("10");
-    panels.copyPal1To = QStringLiteral("12");
+    panels.sourcePanel = QStringLiteral("2");
+    panels.sourceFirst = QStringLiteral("10");
+    panels.sourceLast = QStringLiteral("12");
     const FakePanels before;
     kit::ScriptedDialogs dialogs;
     BatchVariables batch;
@@ -188,8 +188,8 @@ void TestBatchHandOver::saveWritesOnlyTheRangeBack()
 void TestBatchHandOver::cancelAndFrameLeaveThePanel()
 {
     FakePanels panels;
-    panels.copyPal1From = QStringLiteral("10");
-    panels.copyPal1To = QStringLiteral("12");
+    panels.sourceFirst = QStringLiteral("10");
+    panels.sourceLast = QStringLiteral("12");
     const FakePanels before;
     kit::ScriptedDialogs dialogs;
     BatchVariables batch;
@@ -207,14 +207,14 @@ void TestBatchHandOver::cancelAndFrameLeaveThePanel()
 void TestBatchHandOver::writeBackTakesThePanelAgain()
 {
     FakePanels panels;
-    panels.copyPal1From = QStringLiteral("0");
-    panels.copyPal1To = QStringLiteral("1");
+    panels.sourceFirst = QStringLiteral("0");
+    panels.sourceLast = QStringLiteral("1");
     const FakePanels before;
     kit::ScriptedDialogs dialogs;
     BatchVariables batch;
     FakeDialog dialog;
     dialog.save = true;
-    dialog.whileOpen = [&] { panels.copyPal1 = QStringLiteral("2"); };
+    dialog.whileOpen = [&] { panels.sourcePanel = QStringLiteral("2"); };
 
     QCOMPARE(handOverBatch(nullptr, panels, dialogs, batch, dialog.show()), BatchOutcome::Saved);
     QCOMPARE(dialog.seen.BatchColours[1], before.swatches[0][1]);
@@ -285,9 +285,9 @@ void TestBatchHandOver::refusedRanges()
     QFETCH(QString, message);
 
     FakePanels panels;
-    panels.copyPal1 = panelText;
-    panels.copyPal1From = fromText;
-    panels.copyPal1To = toText;
+    panels.sourcePanel = panelText;
+    panels.sourceFirst = fromText;
+    panels.sourceLast = toText;
     const FakePanels before;
     kit::ScriptedDialogs dialogs;
     BatchVariables batch;
@@ -307,8 +307,8 @@ void TestBatchHandOver::refusedRanges()
 void TestBatchHandOver::realDialogsThroughTheHandOver()
 {
     FakePanels panels;
-    panels.copyPal1From = QStringLiteral("100");
-    panels.copyPal1To = QStringLiteral("101");
+    panels.sourceFirst = QStringLiteral("100");
+    panels.sourceLast = QStringLiteral("101");
     kit::ScriptedDialogs dialogs;
     BatchVariables batch;
 

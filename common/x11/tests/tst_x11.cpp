@@ -1,0 +1,46 @@
+// The xcb helpers against the real X server of the display tests.
+#include "XcbAtom.h"
+
+#include <QTest>
+
+class TestX11 : public QObject {
+    Q_OBJECT
+private slots:
+    void internAtom_data();
+    void internAtom();
+};
+
+void TestX11::internAtom_data()
+{
+    QTest::addColumn<QByteArray>("display"); // empty: the test's own
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<qint64>("expected"); // -1: any atom but none
+    QTest::newRow("predefined atom")
+        << QByteArray() << QByteArray("PRIMARY") << qint64(XCB_ATOM_PRIMARY);
+    QTest::newRow("atom the server makes")
+        << QByteArray() << QByteArray("KIT_TEST_ATOM") << qint64(-1);
+    QTest::newRow("no server: none")
+        << QByteArray(":9876") << QByteArray("CLIPBOARD") << qint64(XCB_ATOM_NONE);
+}
+
+void TestX11::internAtom()
+{
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, name);
+    QFETCH(qint64, expected);
+    xcb_connection_t *c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
+    const xcb_atom_t atom = kit::internAtom(c, name.constData());
+    if (display.isEmpty()) {
+        QVERIFY(!xcb_connection_has_error(c));
+        // Asked again, the server gives the same atom.
+        QCOMPARE(kit::internAtom(c, name.constData()), atom);
+    }
+    if (expected >= 0)
+        QCOMPARE(qint64(atom), expected);
+    else
+        QVERIFY(atom != XCB_ATOM_NONE);
+    xcb_disconnect(c);
+}
+
+QTEST_GUILESS_MAIN(TestX11)
+#include "tst_x11.moc"
