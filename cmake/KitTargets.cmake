@@ -63,10 +63,11 @@ function(kit_add_fuzzer name)
 endfunction()
 
 # kit_add_bench(<name> SOURCES <files...> LIBS <targets...>)
-# A benchmark program run by ./kit bench; it prints its figures.
+# A benchmark program run by ./kit bench; it prints its figures. The figures
+# are measured on X11, so the Windows build has none.
 function(kit_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-  if(KIT_FUZZ OR KIT_SANITIZE)
+  if(KIT_FUZZ OR KIT_SANITIZE OR WIN32)
     return()
   endif()
   add_executable(${name} ${B_SOURCES})

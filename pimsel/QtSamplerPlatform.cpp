@@ -231,25 +231,32 @@ struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
 
     // Copies the part of the root window inside clip (already within the
     // root) into image at clip's place relative to origin.
-    bool readInto(const QRect &clip, const QPoint &origin, QImage &image)
+    xcb_get_image_cookie_t requestImage(const QRect &area)
+    {
+        return xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root,
+                             static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()),
+                             static_cast<uint16_t>(area.width()),
+                             static_cast<uint16_t>(area.height()), ~0u);
+    }
+
+    // Copies the part clip of the root window (within area, the part that
+    // was asked for) into image at clip's place relative to origin.
+    bool copyImage(xcb_get_image_cookie_t cookie, const QRect &area, const QRect &clip,
+                   const QPoint &origin, QImage &image)
     {
         xcb_generic_error_t *error = nullptr;
-        xcb_get_image_reply_t *reply = xcb_get_image_reply(
-            connection,
-            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root,
-                          static_cast<int16_t>(clip.x()), static_cast<int16_t>(clip.y()),
-                          static_cast<uint16_t>(clip.width()),
-                          static_cast<uint16_t>(clip.height()), ~0u),
-            &error);
+        xcb_get_image_reply_t *reply = xcb_get_image_reply(connection, cookie, &error);
         std::free(error);
+        afterReply();
         if (!reply)
             return false;
         const int length = xcb_get_image_data_length(reply);
-        const uint8_t *data = xcb_get_image_data(reply);
-        const bool fits = length >= clip.width() * clip.height() * 4;
+        const auto *data = reinterpret_cast<const uint32_t *>(xcb_get_image_data(reply));
+        const bool fits = length >= area.width() * area.height() * 4;
         if (fits) {
             for (int row = 0; row < clip.height(); ++row) {
-                const auto *in = reinterpret_cast<const uint32_t *>(data) + row * clip.width();
+                const uint32_t *in = data + (clip.y() - area.y() + row) * area.width()
+                    + (clip.x() - area.x());
                 auto *out = reinterpret_cast<QRgb *>(image.scanLine(clip.y() - origin.y() + row))
                     + (clip.x() - origin.x());
                 for (int col = 0; col < clip.width(); ++col)
@@ -258,6 +265,54 @@ struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
         }
         std::free(reply);
         return fits;
+    }
+
+    bool readInto(const QRect &clip, const QPoint &origin, QImage &image)
+    {
+        return copyImage(requestImage(clip), clip, clip, origin, image);
+    }
+
+    // While the pointer moves, the screen round it is asked for together
+    // with its position: the square last captured with a margin, which holds
+    // the next square unless the pointer moved far. One wait for the X server
+    // instead of two at each sample.
+    static constexpr int PrefetchMargin = 32;
+    QRect lastCapture;
+    QRect prefetched;
+    xcb_get_image_cookie_t prefetch {};
+
+    void prefetchAround()
+    {
+        dropPrefetch();
+        if (!plainPixels || lastCapture.isEmpty())
+            return;
+        const QRect area = lastCapture.adjusted(-PrefetchMargin, -PrefetchMargin, PrefetchMargin,
+                                                PrefetchMargin)
+            & QRect(0, 0, rootWidth, rootHeight);
+        if (area.isEmpty())
+            return;
+        prefetch = requestImage(area);
+        prefetched = area;
+    }
+
+    void dropPrefetch()
+    {
+        if (prefetched.isEmpty())
+            return;
+        xcb_discard_reply(connection, prefetch.sequence);
+        prefetched = {};
+    }
+
+    // The prefetched screen for clip, when it holds it; false otherwise.
+    bool takePrefetch(const QRect &clip, const QPoint &origin, QImage &image)
+    {
+        if (prefetched.isEmpty() || !prefetched.contains(clip)) {
+            dropPrefetch();
+            return false;
+        }
+        const QRect area = prefetched;
+        prefetched = {};
+        return copyImage(prefetch, area, clip, origin, image);
     }
 
     bool readShaded(xcb_window_t window)
@@ -332,8 +387,9 @@ QPoint QtSamplerPlatform::pointerPos()
 {
 #ifdef PIMSEL_HAVE_XCB
     if (x11_) {
-        xcb_query_pointer_reply_t *reply = xcb_query_pointer_reply(
-            x11_->connection, xcb_query_pointer(x11_->connection, x11_->root), nullptr);
+        const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(x11_->connection, x11_->root);
+        x11_->prefetchAround();
+        xcb_query_pointer_reply_t *reply = xcb_query_pointer_reply(x11_->connection, cookie, nullptr);
         x11_->afterReply();
         if (reply) {
             const QPoint pos(reply->root_x, reply->root_y);
@@ -431,12 +487,14 @@ QImage QtSamplerPlatform::grabScreen(const QRect &rect)
     image.fill(Qt::black);
 #ifdef PIMSEL_HAVE_XCB
     if (x11_ && x11_->plainPixels) {
+        x11_->lastCapture = rect;
         QRect clip = rect & QRect(0, 0, x11_->rootWidth, x11_->rootHeight);
-        if (clip.isEmpty())
+        if (clip.isEmpty()) {
+            x11_->dropPrefetch();
             return image;
-        const bool read = x11_->readInto(clip, rect.topLeft(), image);
-        x11_->afterReply();
-        if (read)
+        }
+        if (x11_->takePrefetch(clip, rect.topLeft(), image)
+            || x11_->readInto(clip, rect.topLeft(), image))
             return image;
         // The desktop may have changed size under us: try once more.
         x11_->refreshRootSize();

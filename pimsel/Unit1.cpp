@@ -204,6 +204,8 @@ void TForm1::buildControls()
         auto *readout = new Readout(QLatin1String(row.initial), readoutPanel_);
         readout->setObjectName(QLatin1String(row.readoutName));
         readout->setGeometry(6, top, 89, 13);
+        // A fixed size: a new text then asks for no new layout of the panel.
+        readout->setFixedSize(readout->size());
         readout->setToolTip(QLatin1String(row.hint));
         readout->setAccessibleDescription(QLatin1String(row.hint).trimmed());
         setBackground(readout, row.yellowReadout ? yellow : lavender);

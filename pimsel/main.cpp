@@ -19,6 +19,12 @@ int main(int argc, char **argv)
         return *status;
     kit::useWindowing(pimsel::qtWindowingFor(session, windowing));
 
+    // The windows are small: Qt's plain image requests draw them more cheaply
+    // than shared memory, after which Qt waits for the X server at every
+    // repaint, that is at every sample while the pointer moves.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+
     QApplication app(argc, argv);
     if (const auto status = kit::finishCommandLine(
             kit::parseCommandLine(syntax, QCoreApplication::arguments())))

@@ -1,8 +1,10 @@
 // Cost of the sampler: a timer tick with the pointer still, a full sample at
 // each zoom (real X11 screen and pointer), and the running program's CPU time
-// and resident memory over 10 s with the pointer still and moving.
+// with the pointer still and moving, its X requests while the pointer rests
+// and its resident memory, each beside the floor programs of tools/bench.
 #include "../tests/Controls.h"
 #include "../tests/ScriptedSamplerPlatform.h"
+#include "BenchTools.h"
 #include "Magnifier.h"
 #include "ProcessUsage.h"
 #include "QtDialogs.h"
@@ -55,41 +57,139 @@ void measure(const char *what, F &&call)
     std::printf("%-52s %9.2f us wall %9.2f us CPU\n", what, wallUs, cpuUs);
 }
 
-void runningProgram(const QString &folder, bool moving)
+// A program copied to folder, running with its window shown.
+class Running {
+public:
+    explicit Running(const QString &program)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process_.setProcessEnvironment(environment);
+        started_ = kitbench::startUntilWindowShown(process_, program).has_value();
+        QThread::msleep(1500); // start-up done
+    }
+    ~Running()
+    {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+    [[nodiscard]] bool started() const { return started_; }
+    [[nodiscard]] qint64 pid() const { return process_.processId(); }
+
+private:
+    QProcess process_;
+    bool started_ = false;
+};
+
+constexpr int Rounds = 3;
+// Where the pointer rests and circles: clear of the programs' windows (the
+// window manager centres the floor windows, pimsel sits near the top left).
+constexpr int PointerX = 1150;
+constexpr int PointerY = 850;
+
+struct Figures {
+    std::vector<double> still, moving, movingOverPicture, requests;
+    long rssKiB = 0;
+};
+
+// One round of a program's figures: CPU with the pointer still, then moving
+// in a circle at 60 Hz (over the desktop's even black, and over a picture
+// when one is given), and its resident memory after that.
+void measureRound(const QString &program, const QString &picture, Figures &figures)
 {
-    QProcess pimsel;
-    pimsel.start(folder + "/pimsel", {});
-    if (!pimsel.waitForStarted(5000)) {
-        std::printf("pimsel did not start\n");
-        return;
+    kitbench::putPointer(PointerX, PointerY);
+    {
+        Running running(program);
+        if (!running.started())
+            return;
+        figures.still.push_back(kitbench::cpuPercentOver(running.pid(), 6));
+        figures.moving.push_back(
+            kitbench::cpuPercentWhile(running.pid(), [] { kitbench::moveInCircle(8); }));
+        figures.rssKiB = std::max(figures.rssKiB, kitbench::residentKiB(running.pid()));
     }
-    QThread::msleep(1500); // start-up done
-    QCursor::setPos(600, 500);
-    const double cpu0 = kit::processUsage(pimsel.processId()).cpuSeconds;
-    QElapsedTimer wall;
-    wall.start();
-    int step = 0;
-    qint64 peak = 0;
-    while (wall.elapsed() < 10000) {
-        if (moving) {
-            ++step;
-            QCursor::setPos(600 + (step % 200), 500 + (step % 50));
+    if (!picture.isEmpty()) {
+        QProcess::execute(QStringLiteral("display"),
+                          { QStringLiteral("-window"), QStringLiteral("root"), picture });
+        kitbench::putPointer(PointerX, PointerY);
+        {
+            Running running(program);
+            if (running.started())
+                figures.movingOverPicture.push_back(
+                    kitbench::cpuPercentWhile(running.pid(), [] { kitbench::moveInCircle(8); }));
         }
-        QThread::msleep(moving ? 20 : 200);
-        peak = std::max(peak, kit::processUsage(pimsel.processId()).residentKiB);
+        QProcess::execute(QStringLiteral("xsetroot"),
+                          { QStringLiteral("-solid"), QStringLiteral("black") });
     }
-    const auto [cpu1, rss1] = kit::processUsage(pimsel.processId());
-    std::printf("running pimsel, pointer %-8s 10 s: CPU %.3f s (%.2f %%), RSS %lld KiB (peak %lld)\n",
-                moving ? "moving," : "still,", cpu1 - cpu0, (cpu1 - cpu0) * 10.0,
-                static_cast<long long>(rss1), static_cast<long long>(peak));
-    pimsel.kill();
-    pimsel.waitForFinished(3000);
+    kitbench::putPointer(PointerX, PointerY);
+    if (const auto requests = kitbench::requestsPerSecond(program, {}, 5))
+        figures.requests.push_back(*requests);
+}
+
+QString percent(const std::vector<double> &values)
+{
+    return values.empty() ? QStringLiteral("-")
+                          : QString::number(kitbench::median(values), 'f', 3) + QStringLiteral(" %");
+}
+
+// A picture whose every pixel has a colour of its own, so that the colour
+// readouts change at every sample.
+QString codedPicture(const QString &folder)
+{
+    QImage picture(1280, 1024, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x & 255, y & 255, ((x >> 8) & 15) | (((y >> 8) & 15) << 4)));
+    const QString path = folder + QStringLiteral("/coded.png");
+    picture.save(path);
+    return path;
+}
+
+void runningProgram(const QString &folder)
+{
+    const QString picture = codedPicture(folder);
+    Figures pimsel;
+    Figures bare;
+    Figures polling;
+    for (int round = 0; round < Rounds; ++round) {
+        measureRound(folder + QStringLiteral("/pimsel"), picture, pimsel);
+        measureRound(kitbench::floorWindowProgram(), QString(), bare);
+        measureRound(kitbench::floorPollProgram(), picture, polling);
+    }
+    std::printf("\nthe running program beside a bare Qt window and one that reads the pointer "
+                "every 50 ms (medians of %d rounds)\n",
+                Rounds);
+    std::printf("%-36s %10s %16s %16s   %s\n", "", "pimsel", "bare Qt window", "polling window",
+                "goal");
+    std::printf("%-36s %10s %16s %16s   %s\n", "CPU of a core, pointer still",
+                qPrintable(percent(pimsel.still)), qPrintable(percent(bare.still)),
+                qPrintable(percent(polling.still)), "<= 0.02 %");
+    const auto requests = [](const Figures &f) {
+        return f.requests.empty() ? QStringLiteral("-")
+                                  : QString::number(kitbench::median(f.requests), 'f', 1);
+    };
+    std::printf("%-36s %10s %16s %16s   %s\n", "X requests per second, pointer still",
+                qPrintable(requests(pimsel)), qPrintable(requests(bare)),
+                qPrintable(requests(polling)), "0");
+    std::printf("%-36s %10s %16s %16s   %s  (%s the polling window)\n",
+                "CPU, pointer moving (circle, 60 Hz)", qPrintable(percent(pimsel.moving)),
+                qPrintable(percent(bare.moving)), qPrintable(percent(polling.moving)), "<= 0.7 %",
+                qPrintable(kitbench::ratio(kitbench::median(pimsel.moving),
+                                           kitbench::median(polling.moving))));
+    std::printf("%-36s %10s %16s %16s   (%s the polling window)\n",
+                "CPU, moving over a picture", qPrintable(percent(pimsel.movingOverPicture)), "",
+                qPrintable(percent(polling.movingOverPicture)),
+                qPrintable(kitbench::ratio(kitbench::median(pimsel.movingOverPicture),
+                                           kitbench::median(polling.movingOverPicture))));
+    std::printf("%-36s %7ld KiB %12ld KiB %12ld KiB   (%s a bare Qt window)\n",
+                "resident memory", pimsel.rssKiB, bare.rssKiB, polling.rssKiB,
+                qPrintable(kitbench::ratio(double(pimsel.rssKiB), double(bare.rssKiB))));
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is known
     QApplication app(argc, argv);
     QTemporaryDir dir;
 
@@ -134,7 +234,6 @@ int main(int argc, char **argv)
     const QString folder = dir.filePath("program");
     QDir().mkpath(folder);
     QFile::copy(QStringLiteral(PIMSEL_EXECUTABLE), folder + "/pimsel");
-    runningProgram(folder, false);
-    runningProgram(folder, true);
+    runningProgram(folder);
     return 0;
 }

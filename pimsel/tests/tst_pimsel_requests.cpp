@@ -1,6 +1,7 @@
 // The sampler on a real X server through its real platform: while the pointer
 // rests no timer runs and no request goes to the X server, on the platform's
-// own connection or on Qt's; the mouse moving wakes it, and it follows.
+// own connection or on Qt's; the mouse moving wakes it, and it follows. The
+// screen it asks for together with the pointer is the screen.
 #include "Controls.h"
 #include "QtDialogs.h"
 #include "QtSamplerPlatform.h"
@@ -8,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -63,6 +65,8 @@ class TestPimselRequests : public QObject {
     Q_OBJECT
 private slots:
     void restingPointerCostsNoRequest();
+    void screenAskedWithThePointerIsTheScreen_data();
+    void screenAskedWithThePointerIsTheScreen();
 };
 
 void TestPimselRequests::restingPointerCostsNoRequest()
@@ -103,6 +107,65 @@ void TestPimselRequests::restingPointerCostsNoRequest()
     QTest::qWait(500);
     QCOMPARE(*platform.requestsSent() - after, 0u);
     QCOMPARE(position->text(), QStringLiteral("340, 230"));
+}
+
+namespace {
+
+QRgb patternAt(int x, int y)
+{
+    return qRgb((x * 3) & 255, (y * 5) & 255, (x + y) & 255);
+}
+
+} // namespace
+
+void TestPimselRequests::screenAskedWithThePointerIsTheScreen_data()
+{
+    QTest::addColumn<QRect>("first"); // captured before, within the pattern
+    QTest::addColumn<QRect>("next"); // captured after a pointer read
+    QTest::addColumn<unsigned>("requests"); // for the pointer read and the capture
+    QTest::newRow("moved a little: the screen came with the pointer")
+        << QRect(80, 80, 12, 12) << QRect(90, 73, 12, 12) << 2u;
+    QTest::newRow("same place") << QRect(80, 80, 48, 48) << QRect(80, 80, 48, 48) << 2u;
+    QTest::newRow("moved far: asked again") << QRect(20, 20, 12, 12) << QRect(120, 20, 12, 12)
+                                            << 3u;
+    QTest::newRow("zoomed out round the same place: the screen came with the pointer")
+        << QRect(80, 80, 6, 6) << QRect(59, 59, 48, 48) << 2u;
+    QTest::newRow("just beyond the margin below: asked again")
+        << QRect(80, 80, 12, 12) << QRect(80, 113, 12, 12) << 3u;
+}
+
+void TestPimselRequests::screenAskedWithThePointerIsTheScreen()
+{
+    QFETCH(QRect, first);
+    QFETCH(QRect, next);
+    QFETCH(unsigned, requests);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server");
+    QImage pattern(200, 200, QImage::Format_RGB32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            pattern.setPixel(x, y, patternAt(x, y));
+    QLabel window;
+    window.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window.setPixmap(QPixmap::fromImage(pattern));
+    window.setFixedSize(200, 200);
+    window.move(300, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(200);
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+
+    QtSamplerPlatform platform;
+    QVERIFY(platform.requestsSent());
+    (void)platform.grabScreen(first.translated(origin));
+    const unsigned before = *platform.requestsSent();
+    (void)platform.pointerPos();
+    const QImage captured = platform.grabScreen(next.translated(origin));
+    QCOMPARE(*platform.requestsSent() - before, requests);
+    QCOMPARE(captured.size(), next.size());
+    for (int y = 0; y < next.height(); ++y)
+        for (int x = 0; x < next.width(); ++x)
+            QCOMPARE(captured.pixel(x, y), patternAt(next.x() + x, next.y() + y));
 }
 
 QTEST_MAIN(TestPimselRequests)
