@@ -6,7 +6,6 @@
 #include "../tests/ScriptedSamplerPlatform.h"
 #include "BenchTools.h"
 #include "Magnifier.h"
-#include "ProcessUsage.h"
 #include "QtDialogs.h"
 #include "QtSamplerPlatform.h"
 #include "Unit1.h"
