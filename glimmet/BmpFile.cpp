@@ -4,13 +4,15 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QImageWriter>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 namespace glimmet {
 
@@ -36,12 +38,37 @@ public:
     // 0 while every byte reached the file.
     [[nodiscard]] int failure() const { return failure_; }
 
+    // Writes a 24-bit picture's rows from the last to the first, each padded
+    // with zeros to four bytes, straight from the picture, after what is
+    // buffered.
+    bool writeRowsBottomUp(const QImage &image)
+    {
+        if (!flushBuffer())
+            return false;
+        static const char zeros[3] = {};
+        const auto used = size_t(image.width()) * 3;
+        const size_t padding = (4 - used % 4) % 4;
+        std::vector<iovec> parts;
+        for (int y = image.height() - 1; y >= 0;) {
+            parts.clear();
+            for (; y >= 0 && parts.size() + 2 <= PartsPerWrite; --y) {
+                parts.push_back({ const_cast<uchar *>(image.constScanLine(y)), used });
+                if (padding > 0)
+                    parts.push_back({ const_cast<char *>(zeros), padding });
+            }
+            failure_ = writeAllParts(parts.data(), parts.size());
+            if (failure_ != 0)
+                return false;
+        }
+        return true;
+    }
+
     // Writes what is still buffered.
     bool flushBuffer()
     {
         if (failure_ == 0)
             failure_ = writeAll(buffer_.constData(), buffer_.size());
-        buffer_.clear();
+        buffer_.resize(0); // keeps its room for the next part
         return failure_ == 0;
     }
 
@@ -58,7 +85,8 @@ protected:
     }
 
 private:
-    static constexpr qsizetype BufferSize = 1 << 16;
+    // Large enough that a big picture takes few writes.
+    static constexpr qsizetype BufferSize = 1 << 20;
 
     // Carries on after short writes; the errno of the write that failed.
     int writeAll(const char *data, qsizetype left) const
@@ -75,6 +103,32 @@ private:
         }
         return 0;
     }
+
+    // Carries on after short writes; the errno of the write that failed.
+    int writeAllParts(iovec *parts, std::size_t count) const
+    {
+        while (count > 0) {
+            const ssize_t written = ::writev(fd_, parts, int(count));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            auto left = size_t(written);
+            while (count > 0 && left >= parts->iov_len) {
+                left -= parts->iov_len;
+                ++parts;
+                --count;
+            }
+            if (count > 0) {
+                parts->iov_base = static_cast<char *>(parts->iov_base) + left;
+                parts->iov_len -= left;
+            }
+        }
+        return 0;
+    }
+
+    static constexpr std::size_t PartsPerWrite = 1024; // the least IOV_MAX
 
     int fd_;
     int failure_ = 0;
@@ -99,21 +153,72 @@ int bitsPerPixelWritten(const QImage &picture)
     return isIndexed(picture) ? 8 : 24;
 }
 
+// A 24-bit bitmap: the two headers, then the rows bottom-up in blue, green,
+// red order, each padded to four bytes.
+bool writeBmp24(QIODevice &device, const QImage &picture)
+{
+    const bool direct = picture.format() == QImage::Format_BGR888
+        || picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
+    // Alpha has no place in the file: the colour is kept.
+    const QImage image = direct ? picture : picture.convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    const qint64 width = image.width();
+    const qint64 height = image.height();
+    const qint64 rowBytes = (width * 3 + 3) / 4 * 4;
+    const qint64 pixelBytes = rowBytes * height;
+    char head[kit::BmpColorTableOffset] = {};
+    head[0] = 'B';
+    head[1] = 'M';
+    qToLittleEndian(quint32(kit::BmpColorTableOffset + pixelBytes), head + 2);
+    qToLittleEndian(quint32(kit::BmpColorTableOffset), head + 10);
+    char *info = head + kit::BmpFileHeaderSize;
+    qToLittleEndian(quint32(kit::BmpInfoHeaderSize), info);
+    qToLittleEndian(qint32(width), info + 4);
+    qToLittleEndian(qint32(height), info + 8); // positive: rows bottom-up
+    qToLittleEndian(quint16(1), info + 12);
+    qToLittleEndian(quint16(24), info + 14);
+    qToLittleEndian(quint32(pixelBytes), info + 20);
+    qToLittleEndian(qint32(image.dotsPerMeterX()), info + 24);
+    qToLittleEndian(qint32(image.dotsPerMeterY()), info + 28);
+    if (device.write(head, sizeof head) != qint64(sizeof head))
+        return false;
+
+    const bool bgr = image.format() == QImage::Format_BGR888;
+    // Laid out as the file's rows already: to a file straight from the picture.
+    if (auto *file = dynamic_cast<DescriptorDevice *>(&device); file && bgr)
+        return file->writeRowsBottomUp(image);
+    QByteArray row(rowBytes, '\0');
+    for (qint64 y = height - 1; y >= 0; --y) {
+        const uchar *line = image.constScanLine(int(y));
+        if (bgr) {
+            // The file's rows already; the padding, whatever the picture holds
+            // there, goes in as zeros.
+            std::memcpy(row.data(), line, size_t(width * 3));
+            if (device.write(row.constData(), rowBytes) != rowBytes)
+                return false;
+            continue;
+        }
+        const auto *pixels = reinterpret_cast<const QRgb *>(line);
+        char *out = row.data();
+        for (qint64 x = 0; x < width; ++x) {
+            out[3 * x] = char(qBlue(pixels[x]));
+            out[3 * x + 1] = char(qGreen(pixels[x]));
+            out[3 * x + 2] = char(qRed(pixels[x]));
+        }
+        if (device.write(row.constData(), rowBytes) != rowBytes)
+            return false;
+    }
+    return true;
+}
+
 bool writeBmp(QIODevice &device, const QImage &picture)
 {
     if (picture.isNull() || !bmpFileCanHold(picture.size(), bitsPerPixelWritten(picture)))
         return false;
     if (isIndexed(picture))
         return bool(kit::writeBmp8(device, picture));
-    // 32-bit pictures are written as 24-bit (alpha has no place in the
-    // file), everything else becomes 32-bit first.
-    const bool direct
-        = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
-    const QImage image = direct ? picture : picture.convertToFormat(QImage::Format_RGB32);
-    if (image.isNull())
-        return false;
-    QImageWriter writer(&device, "bmp");
-    return writer.write(image);
+    return writeBmp24(device, picture);
 }
 
 } // namespace
