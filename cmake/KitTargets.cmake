@@ -1,18 +1,36 @@
-# kit_add_test(<name> SOURCES <files...> LIBS <targets...> [XDISPLAY])
+# kit_add_test(<name> SOURCES <files...> LIBS <targets...> [XDISPLAY] [WAYLAND] [WAYLAND_BARE])
 #
 # A Qt Test executable registered with CTest. Tests run headless on Qt's
 # offscreen platform (label "headless"); XDISPLAY tests need a real X server
 # and carry the label "xdisplay" so that ./kit test runs them inside its Xvfb.
+# WAYLAND tests run in the headless sway session of tools/with-sway (label
+# "wayland"); WAYLAND_BARE registers the test once more, as <name>_bare, for
+# the same session without data-control and portal (label "wayland-bare").
+# Their leak reports unwind fully, so that tools/lsan.supp can tell Qt's
+# Wayland plugin from the kit's own code: both allocate inside libwayland.
+set(KIT_WAYLAND_TEST_ENVIRONMENT "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
 function(kit_add_test name)
-  cmake_parse_arguments(T "XDISPLAY" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "XDISPLAY;WAYLAND;WAYLAND_BARE" "" "SOURCES;LIBS" ${ARGN})
   if(KIT_FUZZ)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  if(T_WAYLAND_BARE)
+    add_test(NAME ${name}_bare COMMAND ${name})
+    set_tests_properties(${name}_bare PROPERTIES LABELS wayland-bare
+                         ENVIRONMENT "QT_QPA_PLATFORM=wayland"
+                         ENVIRONMENT_MODIFICATION "${KIT_WAYLAND_TEST_ENVIRONMENT}")
+    if(NOT T_WAYLAND)
+      return()
+    endif()
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   if(T_XDISPLAY)
     set_tests_properties(${name} PROPERTIES LABELS xdisplay)
+  elseif(T_WAYLAND)
+    set_tests_properties(${name} PROPERTIES LABELS wayland ENVIRONMENT "QT_QPA_PLATFORM=wayland"
+                         ENVIRONMENT_MODIFICATION "${KIT_WAYLAND_TEST_ENVIRONMENT}")
   else()
     set_tests_properties(${name} PROPERTIES LABELS headless
                          ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

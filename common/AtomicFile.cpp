@@ -1,23 +1,208 @@
 #include "AtomicFile.h"
 
-#include <QSaveFile>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kit {
 
-Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes)
+namespace {
+
+QString reasonFor(int error)
 {
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (a full disk) shows in write()'s
-    // count: a buffered QSaveFile can report a truncated file as committed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return {};
+    return path.first(slash + 1);
+}
+
+// The name a write through links ends at: each link is replaced by its target
+// (relative to the link's folder) until the name is no link, or missing.
+bool resolveLinks(QByteArray &path, int &error)
+{
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info { };
+        if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (length < 0) {
+            error = errno;
+            return false;
+        }
+        target.truncate(length);
+        path = target.startsWith('/') ? target : folderOf(path) + target;
+    }
+    error = ELOOP;
+    return false;
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(QString path, LinkPolicy links)
+    : path_(std::move(path))
+    , links_(links)
+{
+}
+
+AtomicFile::~AtomicFile()
+{
+    discard();
+}
+
+bool AtomicFile::open(OpenMode mode)
+{
+    if (isOpen() || (mode & ReadOnly) || !(mode & WriteOnly)) {
+        setErrorString(QStringLiteral("the file can only be opened once, for writing"));
+        return false;
+    }
+    failed_ = false;
+    target_ = QFile::encodeName(path_);
+    int error = 0;
+    if (links_ == LinkPolicy::Follow && !resolveLinks(target_, error)) {
+        setErrorString(reasonFor(error));
+        return false;
+    }
+    // Under Replace a link at the name is the thing replaced, so its target's
+    // permissions do not count.
+    struct stat old { };
+    const bool exists = (links_ == LinkPolicy::Follow ? ::stat(target_.constData(), &old)
+                                                      : ::lstat(target_.constData(), &old))
+            == 0
+        && S_ISREG(old.st_mode);
+
+    // A new name each try; O_EXCL never opens anything planted there.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary_ = target_ + '.'
+            + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 16)
+                  .rightJustified(6, '0');
+        fd_ = ::open(
+            temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ >= 0 || errno != EEXIST)
+            break;
+    }
+    if (fd_ < 0) {
+        setErrorString(reasonFor(errno));
+        return false;
+    }
+    if (exists)
+        (void)::fchmod(fd_, old.st_mode & 07777);
+    return QIODevice::open(mode | Unbuffered);
+}
+
+qint64 AtomicFile::readData(char *, qint64)
+{
+    return -1;
+}
+
+qint64 AtomicFile::writeData(const char *data, qint64 size)
+{
+    if (failed_ || fd_ < 0)
+        return -1;
+    qint64 done = 0;
+    // A short write is not a failure of its own: writing on makes the system
+    // say why the rest does not fit.
+    while (done < size) {
+        const ssize_t n = ::write(fd_, data + done, size_t(size - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+            return -1;
+        }
+        if (n == 0) {
+            fail(EIO);
+            return -1;
+        }
+        done += n;
+    }
+    return done;
+}
+
+bool AtomicFile::commit()
+{
+    if (!isOpen() || fd_ < 0) {
+        if (!failed_)
+            setErrorString(QStringLiteral("the file is not open"));
+        return false;
+    }
+    if (failed_) {
+        discard();
+        return false;
+    }
+    if (::fdatasync(fd_) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0 && errno != EINTR) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    if (::rename(temporary_.constData(), target_.constData()) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    temporary_.clear();
+    QIODevice::close();
+    return true;
+}
+
+void AtomicFile::cancelWriting()
+{
+    discard();
+}
+
+void AtomicFile::close()
+{
+    discard();
+}
+
+void AtomicFile::fail(int error)
+{
+    failed_ = true;
+    setErrorString(reasonFor(error));
+}
+
+void AtomicFile::discard()
+{
+    if (fd_ >= 0)
+        ::close(std::exchange(fd_, -1));
+    if (!temporary_.isEmpty()) {
+        ::unlink(temporary_.constData());
+        temporary_.clear();
+    }
+    if (isOpen()) {
+        // The reason of a failure outlives the closing.
+        const QString reason = errorString();
+        QIODevice::close();
+        setErrorString(reason);
+    }
+}
+
+Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes, LinkPolicy links)
+{
+    AtomicFile file(path, links);
+    if (!file.open(QIODevice::WriteOnly))
         return Error { ErrorCode::CannotWrite, file.errorString() };
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size()) {
-        const QString reason = written < 0
-            ? file.errorString()
-            : QStringLiteral("only %1 of %2 bytes could be written (is the disk full?)")
-                  .arg(written)
-                  .arg(bytes.size());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
         file.cancelWriting();
         return Error { ErrorCode::CannotWrite, reason };
     }

@@ -1,11 +1,10 @@
 #include "IniFile.h"
 
 #include "AtomicFile.h"
+#include "IniDocument.h"
+#include "RegularFile.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QList>
-#include <QStringDecoder>
 
 #include <cstdint>
 #include <utility>
@@ -13,119 +12,6 @@
 namespace kit {
 
 namespace {
-
-// The file is handled as bytes so that every line the caller does not touch is
-// written back exactly as it was read, whatever its encoding. Names and values
-// are decoded as UTF-8, or as Latin-1 when they are not valid UTF-8 (files
-// written by older 8-bit tools).
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-struct Line {
-    qsizetype start = 0;
-    qsizetype contentEnd = 0; // without the line break ("\n" or "\r\n")
-    qsizetype end = 0; // after the line break
-};
-
-QList<Line> splitLines(const QByteArray &bytes)
-{
-    QList<Line> lines;
-    qsizetype pos = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (pos < bytes.size()) {
-        Line line;
-        line.start = pos;
-        const qsizetype nl = bytes.indexOf('\n', pos);
-        line.end = nl < 0 ? bytes.size() : nl + 1;
-        line.contentEnd = nl < 0 ? bytes.size() : nl;
-        if (line.contentEnd > line.start && bytes[line.contentEnd - 1] == '\r')
-            --line.contentEnd;
-        lines.append(line);
-        pos = line.end;
-    }
-    return lines;
-}
-
-QString decode(QByteArrayView bytes)
-{
-    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return QString::fromLatin1(bytes);
-    return text;
-}
-
-QByteArrayView trimmed(QByteArrayView bytes)
-{
-    qsizetype from = 0;
-    qsizetype to = bytes.size();
-    while (from < to && isBlank(bytes[from]))
-        ++from;
-    while (to > from && isBlank(bytes[to - 1]))
-        --to;
-    return bytes.sliced(from, to - from);
-}
-
-bool sameName(QByteArrayView bytes, const QString &name)
-{
-    return decode(bytes).compare(name, Qt::CaseInsensitive) == 0;
-}
-
-// Where a key stands in the file, as far as it was found.
-struct Location {
-    const Line *section = nullptr; // header of the first matching section
-    const Line *lastInSection = nullptr; // last non-blank line of that section
-    const Line *key = nullptr; // first matching key line in it
-    qsizetype valueStart = 0; // after "=" and the blanks that follow it
-};
-
-Location locate(
-    const QByteArray &bytes, const QList<Line> &lines, const QString &section, const QString &key)
-{
-    Location at;
-    bool inSection = false;
-    for (const Line &line : lines) {
-        const QByteArrayView content(bytes.constData() + line.start, line.contentEnd - line.start);
-        const QByteArrayView text = trimmed(content);
-        if (text.startsWith('[')) {
-            const qsizetype close = text.lastIndexOf(']');
-            if (close > 0) {
-                if (inSection)
-                    break;
-                inSection = sameName(text.sliced(1, close - 1), section);
-                if (inSection)
-                    at.section = at.lastInSection = &line;
-                continue;
-            }
-        }
-        if (!inSection)
-            continue;
-        if (!text.isEmpty())
-            at.lastInSection = &line;
-        const qsizetype eq = content.indexOf('=');
-        if (eq < 0 || !sameName(trimmed(content.first(eq)), key))
-            continue;
-        at.key = &line;
-        at.valueStart = line.start + eq + 1;
-        while (at.valueStart < line.contentEnd && isBlank(bytes[at.valueStart]))
-            ++at.valueStart;
-        break;
-    }
-    return at;
-}
-
-std::optional<QByteArray> readAll(const QString &path, QString *reason = nullptr)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (reason)
-            *reason = file.errorString();
-        return std::nullopt;
-    }
-    return file.readAll();
-}
 
 std::optional<std::uint32_t> parseHex(QStringView digits)
 {
@@ -194,85 +80,30 @@ IniFile::IniFile(QString path)
 {
 }
 
+// One call is a batch of one: the same reading, rules and writing.
+
 QString IniFile::readString(
     const QString &section, const QString &key, const QString &defaultValue) const
 {
-    const std::optional<QByteArray> bytes = readAll(path_);
-    if (!bytes)
-        return defaultValue;
-    const QList<Line> lines = splitLines(*bytes);
-    const Location at = locate(*bytes, lines, section, key);
-    if (!at.key)
-        return defaultValue;
-    QByteArrayView value = trimmed(
-        QByteArrayView(bytes->constData() + at.valueStart, at.key->contentEnd - at.valueStart));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
-        && value.back() == value.front())
-        value = value.sliced(1, value.size() - 2);
-    QString text = decode(value);
-    if (text.size() > maxValueLength) {
-        qsizetype cut = maxValueLength;
-        if (text[cut - 1].isHighSurrogate())
-            --cut; // never leave half a character behind
-        text.truncate(cut);
-    }
-    return text;
+    return IniBatch(*this).readString(section, key, defaultValue);
 }
 
 int IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const
 {
-    return parseSettingsInteger(readString(section, key, QString())).value_or(defaultValue);
+    return IniBatch(*this).readInteger(section, key, defaultValue);
 }
 
 bool IniFile::readBool(const QString &section, const QString &key, bool defaultValue) const
 {
-    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+    return IniBatch(*this).readBool(section, key, defaultValue);
 }
 
 Result<void> IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    QByteArray bytes;
-    if (QFileInfo::exists(path_)) {
-        // A file that exists but cannot be read is never replaced by one that
-        // would hold only this key.
-        QString reason;
-        std::optional<QByteArray> old = readAll(path_, &reason);
-        if (!old)
-            return Error { ErrorCode::ReadFailed, reason };
-        bytes = std::move(*old);
-    }
-    const QByteArray nl = bytes.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
-
-    // A value is one line: a line break in it would end the line and turn the
-    // rest into lines of their own.
-    QByteArray encoded = value.toUtf8();
-    encoded.replace('\r', ' ').replace('\n', ' ');
-
-    const QList<Line> lines = splitLines(bytes);
-    const Location at = locate(bytes, lines, section, key);
-    if (at.key) {
-        bytes.replace(at.valueStart, at.key->contentEnd - at.valueStart, encoded);
-    } else {
-        const QByteArray keyLine = key.toUtf8() + '=' + encoded;
-        // Ends the file's last line when it has no "\n"; a lone "\r" there is half
-        // a line break already.
-        const bool unended = !bytes.isEmpty() && !bytes.endsWith('\n');
-        auto endLastLine = [&] { bytes += bytes.endsWith('\r') ? QByteArray("\n") : nl; };
-        if (at.section) {
-            const Line &after = *at.lastInSection;
-            if (unended && after.end == bytes.size()) {
-                endLastLine();
-                bytes += keyLine;
-            } else {
-                bytes.insert(after.end, keyLine + nl);
-            }
-        } else {
-            if (unended)
-                endLastLine();
-            bytes += '[' + section.toUtf8() + ']' + nl + keyLine + nl;
-        }
-    }
-    return writeFileAtomically(path_, bytes);
+    IniBatch batch(*this);
+    if (auto written = batch.writeString(section, key, value); !written)
+        return written;
+    return batch.commit();
 }
 
 Result<void> IniFile::writeInteger(const QString &section, const QString &key, int value)
@@ -288,6 +119,78 @@ Result<void> IniFile::writeBool(const QString &section, const QString &key, bool
 QString IniFile::writeErrorText() const
 {
     return QStringLiteral("Unable to write to %1").arg(QFileInfo(path_).absoluteFilePath());
+}
+
+IniBatch::IniBatch(const IniFile &file)
+    : path_(file.path())
+{
+    RegularFileRead read = readRegularFile(path_, IniFile::maxFileBytes);
+    if (read.outcome == RegularFileRead::Outcome::Refused)
+        unreadable_ = read.reason;
+    document_ = std::make_unique<IniDocument>(std::move(read.bytes));
+}
+
+IniBatch::~IniBatch() = default;
+IniBatch::IniBatch(IniBatch &&) noexcept = default;
+IniBatch &IniBatch::operator=(IniBatch &&) noexcept = default;
+
+QString IniBatch::readString(
+    const QString &section, const QString &key, const QString &defaultValue) const
+{
+    return document_->value(section, key).value_or(defaultValue);
+}
+
+int IniBatch::readInteger(const QString &section, const QString &key, int defaultValue) const
+{
+    return parseSettingsInteger(readString(section, key, QString())).value_or(defaultValue);
+}
+
+bool IniBatch::readBool(const QString &section, const QString &key, bool defaultValue) const
+{
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+Result<void> IniBatch::writeString(
+    const QString &section, const QString &key, const QString &value)
+{
+    // A file that exists but cannot be read is never replaced by one that
+    // would hold only what this batch wrote.
+    if (unreadable_) {
+        refused_ = true;
+        return Error { ErrorCode::ReadFailed, *unreadable_ };
+    }
+    document_->write(section, key, value);
+    changed_ = true;
+    return {};
+}
+
+Result<void> IniBatch::writeInteger(const QString &section, const QString &key, int value)
+{
+    return writeString(section, key, QString::number(value));
+}
+
+Result<void> IniBatch::writeBool(const QString &section, const QString &key, bool value)
+{
+    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+Result<void> IniBatch::commit()
+{
+    if (refused_)
+        return Error { ErrorCode::ReadFailed, *unreadable_ };
+    if (!changed_)
+        return {};
+    // A link at the path is followed: a settings file kept elsewhere through
+    // a link (as dotfile managers do) stays where the user put it.
+    if (auto written = writeFileAtomically(path_, document_->bytes(), LinkPolicy::Follow); !written)
+        return written;
+    changed_ = false;
+    return {};
+}
+
+QString IniBatch::writeErrorText() const
+{
+    return IniFile(path_).writeErrorText();
 }
 
 } // namespace kit

@@ -15,7 +15,7 @@ QString describe(const Error &error)
         break;
     case ErrorCode::NotBm: text = QStringLiteral("The file is no Windows bitmap"); break;
     case ErrorCode::NotInfoHeader:
-        text = QStringLiteral("The bitmap's info header is not of 40 bytes");
+        text = QStringLiteral("The bitmap's info header is not of 40, 108 or 124 bytes");
         break;
     case ErrorCode::Not8Bit: text = QStringLiteral("The bitmap is not of 8 bits per pixel"); break;
     case ErrorCode::BadSize:

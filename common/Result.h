@@ -20,7 +20,7 @@ enum class ErrorCode {
     AlreadyExists, // a new file was asked for and the name is taken
     // 8-bit Windows bitmaps
     NotBm, // the type is not "BM"
-    NotInfoHeader, // the info header's size is not 40
+    NotInfoHeader, // the info header's size is not 40, 108 or 124
     Not8Bit, // the bits per pixel are not 8
     BadSize, // width or height zero, negative width, or a side too long
     TooLarge, // width x height above the bound

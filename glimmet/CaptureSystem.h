@@ -31,6 +31,10 @@ public:
     virtual bool nameTaken(const QString &path) = 0;
     // Milliseconds of a monotonic clock.
     virtual qint64 nowMs() = 0;
+    // Why the clipboard cannot be watched at all and what to do, for the
+    // window; empty when it can.
+    [[nodiscard]] virtual QString notice() const { return {}; }
+
     // Whether every change of the clipboard is announced by clipboardChanged(),
     // so that nobody needs to look at the clipboard on a timer.
     [[nodiscard]] virtual bool announcesChanges() const = 0;

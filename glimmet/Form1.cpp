@@ -92,6 +92,15 @@ Form1::Form1(CaptureSystem &system, kit::Dialogs &dialogs, const QString &folder
     Label3.setAccessibleDescription(QStringLiteral("Name of the file saved last"));
     Label3.setGeometry(Label3Place);
 
+    // Where the clipboard cannot be watched at all, the picture's place says
+    // why and what to do.
+    if (const QString notice = system.notice(); !notice.isEmpty()) {
+        Image1.setWordWrap(true);
+        Image1.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Image1.setText(notice);
+        Image1.setToolTip(notice);
+    }
+
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setInterval(100);
     connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1Timer);

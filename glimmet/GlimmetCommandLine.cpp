@@ -20,6 +20,13 @@ kit::CommandLineSyntax commandLineSyntax()
     return syntax;
 }
 
+kit::CommandLineSyntax commandLineSyntax(const QString &sessionLine)
+{
+    kit::CommandLineSyntax syntax = commandLineSyntax();
+    syntax.description += QLatin1Char('\n') + sessionLine;
+    return syntax;
+}
+
 kit::CommandLine readCommandLine(const QStringList &arguments)
 {
     kit::CommandLine line = kit::parseCommandLine(commandLineSyntax(), arguments);

@@ -6,6 +6,9 @@ namespace glimmet {
 
 // glimmet [FOLDER]: the folder the pictures are saved into.
 [[nodiscard]] kit::CommandLineSyntax commandLineSyntax();
+// The same, with a line on how the clipboard is watched in this session
+// (describeCaptureSession()) below the description.
+[[nodiscard]] kit::CommandLineSyntax commandLineSyntax(const QString &sessionLine);
 
 // Reads the arguments as parseCommandLine does and checks that a folder given
 // is one: a name that is no folder is an error, reported like an unknown

@@ -1,6 +1,8 @@
 #include "ProgramInfo.h"
 
 #include <QFontDatabase>
+#include <QImageReader>
+#include <QPixmap>
 
 namespace mosswick {
 
@@ -24,7 +26,11 @@ QFont formFont()
 
 QIcon programIcon()
 {
-    return QIcon(QStringLiteral(":/mosswick/org.palettekit.Mosswick-256.png"));
+    // Read as the PNG it is: a reader left to find the format first asks
+    // every image plugin, which takes longer than reading the picture.
+    QImageReader reader(QStringLiteral(":/mosswick/org.palettekit.Mosswick-48.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
 }
 
 } // namespace mosswick

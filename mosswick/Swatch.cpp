@@ -1,54 +1,42 @@
 #include "Swatch.h"
 
-#include <QMouseEvent>
-#include <QPainter>
+#include "SwatchGrid.h"
 
 namespace mosswick {
 
-Swatch::Swatch(int index, QWidget *parent) : kit::ColorBox(parent), index_(index)
+Swatch::Swatch(int index, SwatchGrid *grid)
+    : QObject(grid)
+    , index_(index)
 {
-    setObjectName(QStringLiteral("Picture1_%1").arg(index));
-    setAccessibleName(QStringLiteral("Palette entry %1").arg(index));
-    setMouseTracking(true);
+    setObjectName(QLatin1String("Picture1_") + QString::number(index));
 }
 
-void Swatch::paintOver(QPainter &painter)
+SwatchGrid *Swatch::grid() const
 {
-    // A one-pixel edge; neighbours overlap by one pixel, so the edges form a
-    // grid of single lines between the colours.
-    painter.setPen(QColor(128, 128, 128));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    return static_cast<SwatchGrid *>(parent());
 }
 
-void Swatch::mousePressEvent(QMouseEvent *event)
+void Swatch::setColor(kit::ColorValue color)
 {
-    if (event->button() == Qt::LeftButton)
-        leftPressed_ = true;
-    emit mouseDown(index_, event->button(), event->globalPosition().toPoint());
-}
-
-void Swatch::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !leftPressed_)
+    if (color == color_)
         return;
-    leftPressed_ = false;
-    if (rect().contains(event->position().toPoint()))
-        emit clicked(index_);
+    color_ = color;
+    grid()->swatchColorChanged(index_);
 }
 
-void Swatch::mouseDoubleClickEvent(QMouseEvent *event)
+QString Swatch::accessibleName() const
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    // The first click of the pair has already been reported; the release
-    // that ends this one is no click of its own.
-    leftPressed_ = false;
-    emit doubleClicked(index_);
+    return QLatin1String("Palette entry ") + QString::number(index_);
 }
 
-void Swatch::mouseMoveEvent(QMouseEvent *)
+QString Swatch::accessibleDescription() const
 {
-    emit mouseMoved(index_);
+    return QLatin1Char('#') + kit::hexCode(color_);
+}
+
+QRect Swatch::rect() const
+{
+    return grid()->swatchRect(index_);
 }
 
 } // namespace mosswick

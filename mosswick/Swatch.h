@@ -1,36 +1,38 @@
 #pragma once
 
-#include "ColorBox.h"
+#include "ColorValue.h"
+
+#include <QObject>
+#include <QRect>
 
 namespace mosswick {
 
-// One picture box of the swatch grid: shows its colour as its background and
-// reports the pointer events the window handles, each with its index.
-class Swatch : public kit::ColorBox {
+class SwatchGrid;
+
+// One entry of the swatch grid: its colour, which is the palette of record.
+// The grid draws it and takes its pointer and key input; the swatch is an
+// object of its own so that tools and screen readers find every entry by its
+// name (Picture1_17, "Palette entry 17").
+class Swatch final : public QObject {
     Q_OBJECT
 public:
-    Swatch(int index, QWidget *parent);
+    Swatch(int index, SwatchGrid *grid);
 
     [[nodiscard]] int index() const { return index_; }
+    [[nodiscard]] kit::ColorValue color() const { return color_; }
+    // Repaints the swatch.
+    void setColor(kit::ColorValue color);
 
-signals:
-    // A left press and release inside the swatch; not sent for the second
-    // click of a double click.
-    void clicked(int index);
-    void doubleClicked(int index);
-    void mouseDown(int index, Qt::MouseButton button, QPoint globalPos);
-    void mouseMoved(int index);
-
-protected:
-    void paintOver(QPainter &painter) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
+    [[nodiscard]] QString accessibleName() const;
+    // "#RRGGBB": what a screen reader says of the swatch besides its name.
+    [[nodiscard]] QString accessibleDescription() const;
+    // Where the swatch lies in its grid.
+    [[nodiscard]] QRect rect() const;
+    [[nodiscard]] SwatchGrid *grid() const;
 
 private:
     int index_;
-    bool leftPressed_ = false;
+    kit::ColorValue color_ = 0;
 };
 
 } // namespace mosswick

@@ -1,5 +1,7 @@
 #include "frmMosswick.h"
 
+#include "CaptionFrame.h"
+#include "FileDrop.h"
 #include "FixedFrame.h"
 #include "PaletteReader.h"
 #include "PaletteWriter.h"
@@ -7,7 +9,7 @@
 #include "Readout.h"
 #include "Shapes.h"
 #include "Swatch.h"
-#include "FileDrop.h"
+#include "SwatchGrid.h"
 #include "Twips.h"
 #include "frmAbout.h"
 
@@ -22,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace mosswick {
 
 namespace {
@@ -30,13 +34,9 @@ const QSize outerSize = kit::twipsSize(5700, 5880);
 // The controls reach to 5535 × 5415 twips; the client area never gets smaller.
 const QSize minimumClient = kit::twipsSize(5595, 5475);
 
-constexpr int SwatchSize = 255;
 constexpr int MarkerSize = 275;
 constexpr int MarkerHiddenLeft = 5880;
 constexpr int MarkerHiddenTop = 7200;
-
-[[nodiscard]] constexpr int swatchLeft(int index) { return 120 + 240 * (index % 16); }
-[[nodiscard]] constexpr int swatchTop(int index) { return 120 + 240 * (index / 16); }
 
 const QString messageTitle = QStringLiteral("Mosswick");
 
@@ -59,16 +59,10 @@ QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent, int
     return label;
 }
 
-// A frame with its caption standing on its top edge, so that controls placed
-// below the caption stand inside the border, whatever the style.
 QGroupBox *makeFrame(const QString &name, const QString &caption, QWidget *parent)
 {
-    auto *frame = new QGroupBox(caption, parent);
+    auto *frame = new CaptionFrame(caption, parent);
     frame->setObjectName(name);
-    frame->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 6px; padding: 0px 1px; }"));
     return frame;
 }
 
@@ -110,15 +104,14 @@ frmMosswick::frmMosswick(kit::Dialogs &dialogs, QWidget *parent)
     setAcceptDrops(true);
     setFont(formFont());
 
-    for (int i = 0; i < palfmt::PaletteSize; ++i) {
-        auto *swatch = new Swatch(i, this);
-        kit::placeTwips(swatch, swatchLeft(i), swatchTop(i), SwatchSize, SwatchSize);
-        connect(swatch, &Swatch::clicked, this, &frmMosswick::Picture1Click);
-        connect(swatch, &Swatch::doubleClicked, this, &frmMosswick::Picture1DblClick);
-        connect(swatch, &Swatch::mouseDown, this, &frmMosswick::Picture1MouseDown);
-        connect(swatch, &Swatch::mouseMoved, this, &frmMosswick::Picture1MouseMove);
-        Picture1[i] = swatch;
-    }
+    grid_ = new SwatchGrid(this);
+    for (int i = 0; i < palfmt::PaletteSize; ++i)
+        Picture1[i] = grid_->swatch(i);
+    connect(grid_, &SwatchGrid::clicked, this, &frmMosswick::Picture1Click);
+    connect(grid_, &SwatchGrid::doubleClicked, this, &frmMosswick::Picture1DblClick);
+    connect(grid_, &SwatchGrid::mouseDown, this, &frmMosswick::Picture1MouseDown);
+    connect(grid_, &SwatchGrid::mouseMoved, this, &frmMosswick::Picture1MouseMove);
+    connect(grid_, &SwatchGrid::escapePressed, this, &frmMosswick::FormClick);
 
     Frame1 = makeFrame(QStringLiteral("Frame1"), QStringLiteral(" Color Info"), this);
     kit::placeTwips(Frame1, 4080, 120, 1455, 1815);
@@ -132,6 +125,17 @@ frmMosswick::frmMosswick(kit::Dialogs &dialogs, QWidget *parent)
     lblBlue = makeLabel(QStringLiteral("lblBlue"), {}, Frame1, 720, 720);
     lblIndex = makeLabel(QStringLiteral("lblIndex"), {}, Frame1, 720, 960);
     lblHex = makeLabel(QStringLiteral("lblHex"), {}, Frame1, 720, 1200);
+    // The values stand at 720 twips where the captions leave room; with a
+    // wider font, two blanks after the widest caption's text.
+    const QFontMetrics metrics = lblRedLabel->fontMetrics();
+    int captionsRight = 0;
+    for (QLabel *caption : { lblRedLabel, lblGreenLabel, lblBlueLabel, lblIndexLabel, lblHexLabel })
+        captionsRight
+            = std::max(captionsRight, caption->x() + metrics.horizontalAdvance(caption->text()));
+    const int valueLeft
+        = std::max(lblRed->x(), captionsRight + 2 * metrics.horizontalAdvance(QLatin1Char(' ')));
+    for (QLabel *value : { lblRed, lblGreen, lblBlue, lblIndex, lblHex })
+        value->move(valueLeft, value->y());
     lblRed->setAccessibleDescription(QStringLiteral("Red component of the shown colour"));
     lblGreen->setAccessibleDescription(QStringLiteral("Green component of the shown colour"));
     lblBlue->setAccessibleDescription(QStringLiteral("Blue component of the shown colour"));
@@ -270,6 +274,7 @@ void frmMosswick::FormClick()
         return;
     SelectionLocked = 0;
     SelectedIndex = -1;
+    grid_->setSelected(SelectedIndex);
     kit::placeTwips(Shape1, MarkerHiddenLeft, MarkerHiddenTop, MarkerSize, MarkerSize);
 }
 
@@ -308,9 +313,11 @@ void frmMosswick::Picture1Click(int index)
         showReadout(index);
     else
         SelectionLocked = -1;
-    kit::placeTwips(Shape1, swatchLeft(index) - 15, swatchTop(index) - 15, MarkerSize, MarkerSize);
+    const QRect swatch = swatchTwips(index);
+    kit::placeTwips(Shape1, swatch.left() - 15, swatch.top() - 15, MarkerSize, MarkerSize);
     Shape1->raise();
     SelectedIndex = static_cast<qint16>(index);
+    grid_->setSelected(SelectedIndex);
 }
 
 void frmMosswick::Picture1MouseDown(int index, Qt::MouseButton button, QPoint globalPos)
@@ -318,6 +325,7 @@ void frmMosswick::Picture1MouseDown(int index, Qt::MouseButton button, QPoint gl
     if (button != Qt::RightButton)
         return;
     SelectedIndex = static_cast<qint16>(index);
+    grid_->setSelected(SelectedIndex);
     Picture1Click(index);
     mnuMenu->popup(globalPos);
 }
@@ -391,9 +399,14 @@ void frmMosswick::openPaletteFile(const QString &path)
 {
     lastFileName_ = path;
     SourceFileName = path;
-    // A file that cannot be read ends the command silently.
-    if (!LoadPalette())
+    // A file that cannot be read changes nothing, and a message names it and
+    // the reason, so that no load fails unseen.
+    if (const kit::Result<void> loaded = LoadPalette(); !loaded) {
+        dialogs_.message(this, kit::MessageIcon::Exclamation, messageTitle,
+            QStringLiteral("The palette could not be loaded from %1.\n%2")
+                .arg(QDir::toNativeSeparators(SourceFileName), kit::describe(loaded.error())));
         return;
+    }
     if (SelectedIndex < 0)
         FormClick();
     else

@@ -21,6 +21,7 @@ namespace mosswick {
 class frmAbout;
 class RectangleShape;
 class Swatch;
+class SwatchGrid;
 
 // The converter window: a 16 × 16 grid of swatches holding the palette, a
 // readout of one colour, copy, paste and edit of single colours, loading a
@@ -90,6 +91,7 @@ private:
 
     kit::Dialogs &dialogs_;
 
+    SwatchGrid *grid_; // draws the swatches of Picture1 and takes their input
     std::array<Swatch *, palfmt::PaletteSize> Picture1{};
     QGroupBox *Frame1;
     QLabel *lblRedLabel;

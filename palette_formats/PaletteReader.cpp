@@ -33,11 +33,10 @@ FixedLayout layoutOf(SourceKind kind)
     return {0, 3, false};
 }
 
-Result<Palette> readFixed(QIODevice &device, const FixedLayout &layout)
+// Up to `wanted` bytes from the device's current position; fewer only at the
+// end of the data.
+Result<QByteArray> readUpTo(QIODevice &device, qint64 wanted)
 {
-    const qint64 wanted = layout.offset + qint64(layout.stride) * PaletteSize;
-    // Never more than the layout holds, whatever the file's length; what lies
-    // beyond the end of a short file stays zero (black).
     QByteArray bytes(wanted, '\0');
     qint64 got = 0;
     while (got < wanted) {
@@ -48,6 +47,15 @@ Result<Palette> readFixed(QIODevice &device, const FixedLayout &layout)
             break;
         got += n;
     }
+    bytes.resize(got);
+    return bytes;
+}
+
+// The entries of a fixed layout from bytes that start at the start of the
+// file; entries (or components) beyond their end are black.
+Palette entriesOf(QByteArray bytes, const FixedLayout &layout)
+{
+    bytes.resize(layout.offset + qint64(layout.stride) * PaletteSize, '\0');
     Palette palette;
     for (int i = 0; i < PaletteSize; ++i) {
         const auto *p = reinterpret_cast<const std::uint8_t *>(bytes.constData() + layout.offset
@@ -55,6 +63,31 @@ Result<Palette> readFixed(QIODevice &device, const FixedLayout &layout)
         palette[i] = layout.blueFirst ? Rgb{p[2], p[1], p[0]} : Rgb{p[0], p[1], p[2]};
     }
     return palette;
+}
+
+Result<Palette> readFixed(QIODevice &device, const FixedLayout &layout)
+{
+    // Never more than the layout holds, whatever the file's length.
+    const Result<QByteArray> bytes
+        = readUpTo(device, layout.offset + qint64(layout.stride) * PaletteSize);
+    if (!bytes)
+        return bytes.error();
+    return entriesOf(*bytes, layout);
+}
+
+Result<Palette> readBitmap(QIODevice &device)
+{
+    constexpr qint64 headBytes = 18; // the file header and the info header's size field
+    const Result<QByteArray> head = readUpTo(device, headBytes);
+    if (!head)
+        return head.error();
+    FixedLayout layout = layoutOf(SourceKind::Bitmap);
+    layout.offset = bitmapColourTableOffset(*head);
+    const Result<QByteArray> rest
+        = readUpTo(device, layout.offset + qint64(layout.stride) * PaletteSize - head->size());
+    if (!rest)
+        return rest.error();
+    return entriesOf(*head + *rest, layout);
 }
 
 // Reads a device a block at a time; QIODevice::getChar costs far more per
@@ -150,20 +183,43 @@ Result<int> componentOf(const QByteArray &text)
     return static_cast<int>(whole);
 }
 
+// Passes over one line and its end, which is LF, CR LF or CR. False when
+// the data ends before a line end.
+bool skipLine(ByteSource &source)
+{
+    char ch = 0;
+    while (source.get(ch)) {
+        if (ch == '\n')
+            return true;
+        if (ch == '\r') {
+            char next = 0;
+            if (source.peek(next) && next == '\n')
+                source.get(next);
+            return true;
+        }
+    }
+    return false;
+}
+
 Result<Palette> readJasc(QIODevice &device)
 {
-    constexpr qint64 headerBytes = 21; // "JASC-PAL", "0100", "256", each with CR LF
-    if (device.read(headerBytes).size() < headerBytes)
-        return Error{ErrorCode::JascTooFewLines, {}};
     ByteSource source(device);
+    // The three header lines ("JASC-PAL", "0100" and the count) are passed
+    // over unread, by their line ends, whichever kind they are.
+    for (int line = 0; line < 3; ++line) {
+        if (!skipLine(source)) {
+            if (source.failed())
+                return Error{ErrorCode::ReadFailed, device.errorString()};
+            return Error{ErrorCode::JascTooFewLines, {}};
+        }
+    }
     Palette palette;
     for (int i = 0; i < PaletteSize; ++i) {
         const std::optional<QByteArray> item = nextItem(source);
         if (!item && source.failed())
             return Error{ErrorCode::ReadFailed, device.errorString()};
         if (!item)
-            return Error{ErrorCode::JascTooFewLines,
-                         QStringLiteral("%1 of 256 colour lines read").arg(i)};
+            return Error{ErrorCode::JascTooFewLines, QStringLiteral("it holds %1").arg(i)};
         const qsizetype p1 = item->indexOf(' ');
         const qsizetype p2 = p1 < 0 ? -1 : item->indexOf(' ', p1 + 1);
         if (p2 < 0)
@@ -182,11 +238,34 @@ Result<Palette> readJasc(QIODevice &device)
 
 } // namespace
 
+qint64 bitmapColourTableOffset(QByteArrayView head)
+{
+    constexpr qint64 fileHeaderSize = 14;
+    constexpr qint64 classicOffset = fileHeaderSize + 40;
+    if (head.size() < 18 || !head.startsWith("BM"))
+        return classicOffset;
+    const auto *size = reinterpret_cast<const std::uint8_t *>(head.data() + fileHeaderSize);
+    const std::uint32_t infoHeaderSize
+        = size[0] | size[1] << 8 | size[2] << 16 | std::uint32_t(size[3]) << 24;
+    // The info header and its later, longer versions, all followed by a
+    // table of four-byte entries.
+    switch (infoHeaderSize) {
+    case 40:
+    case 52:
+    case 56:
+    case 108:
+    case 124: return fileHeaderSize + infoHeaderSize;
+    default: return classicOffset;
+    }
+}
+
 Result<Palette> readPalette(QIODevice &device, SourceKind kind)
 {
-    if (kind == SourceKind::Jasc)
-        return readJasc(device);
-    return readFixed(device, layoutOf(kind));
+    switch (kind) {
+    case SourceKind::Jasc: return readJasc(device);
+    case SourceKind::Bitmap: return readBitmap(device);
+    default: return readFixed(device, layoutOf(kind));
+    }
 }
 
 Result<Palette> readPaletteFile(const QString &path, SourceKind kind)

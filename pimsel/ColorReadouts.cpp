@@ -1,6 +1,7 @@
 #include "ColorReadouts.h"
 
 #include <array>
+#include <charconv>
 
 namespace pimsel {
 
@@ -62,10 +63,36 @@ constexpr std::array<Identifier, 42> identifiers { {
     { 0x1FFFFFFFu, "clNone" },
 } };
 
-QString hex(std::uint32_t value, int digits)
-{
-    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
-}
+// The readouts are formatted at every sample, so without QString::arg's
+// parsing: each text is built in a small buffer and made a QString once.
+class Text {
+public:
+    Text &hex(std::uint32_t value, int digits)
+    {
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+            *this << "0123456789ABCDEF"[(value >> shift) & 15u];
+        return *this;
+    }
+    Text &decimal(std::int64_t value)
+    {
+        const auto [end, error] = std::to_chars(chars_ + size_, chars_ + Capacity, value);
+        if (error == std::errc())
+            size_ = static_cast<int>(end - chars_);
+        return *this;
+    }
+    Text &operator<<(char c)
+    {
+        if (size_ < Capacity) // the longest text, a position, has 24 characters
+            chars_[size_++] = c;
+        return *this;
+    }
+    [[nodiscard]] QString string() const { return QString::fromLatin1(chars_, size_); }
+
+private:
+    static constexpr int Capacity = 32;
+    char chars_[Capacity] {};
+    int size_ = 0;
+};
 
 } // namespace
 
@@ -99,20 +126,22 @@ QString ColorNameText(kit::ColorValue rgb)
 
 QString DecimalText(kit::ColorValue rgb)
 {
-    return QStringLiteral("%1,%2,%3")
-        .arg(kit::redOf(rgb))
-        .arg(kit::greenOf(rgb))
-        .arg(kit::blueOf(rgb));
+    Text text;
+    text.decimal(kit::redOf(rgb)) << ',';
+    text.decimal(kit::greenOf(rgb)) << ',';
+    return text.decimal(kit::blueOf(rgb)).string();
 }
 
 QString TColorText(RawColor value)
 {
-    return QLatin1Char('$') + hex(static_cast<std::uint32_t>(value), 8);
+    return (Text() << '$').hex(static_cast<std::uint32_t>(value), 8).string();
 }
 
 QString PositionText(std::int32_t x, std::int32_t y)
 {
-    return QStringLiteral("%1, %2").arg(x).arg(y);
+    Text text;
+    text.decimal(x) << ',' << ' ';
+    return text.decimal(y).string();
 }
 
 } // namespace pimsel

@@ -6,7 +6,7 @@ class QTextBrowser;
 
 namespace pimsel {
 
-// A small viewer for pimsel.hlp: the whole file or one topic.
+// A small viewer for pimsel.hlp: the whole file or one topic. Esc closes it.
 class HelpWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -16,6 +16,8 @@ public:
     void showHelp(const QString &helpFile, int context);
 
 private:
+    void widenForContents();
+
     QTextBrowser *text_ = nullptr;
 };
 

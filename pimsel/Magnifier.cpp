@@ -1,6 +1,7 @@
 #include "Magnifier.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pimsel {
 
@@ -33,6 +34,15 @@ bool magnifyInto(const QImage &capture, int halfSize, QImage &view)
                       reinterpret_cast<QRgb *>(view.scanLine(sy * block + b)));
     }
     return true;
+}
+
+bool sameView(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format() || a.bytesPerLine() != b.bytesPerLine())
+        return false;
+    // QImage's own comparison goes pixel by pixel for RGB32.
+    return a.constBits() == b.constBits()
+        || std::memcmp(a.constBits(), b.constBits(), static_cast<std::size_t>(a.sizeInBytes())) == 0;
 }
 
 QImage magnify(const QImage &capture, int halfSize)

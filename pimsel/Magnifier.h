@@ -24,4 +24,8 @@ inline constexpr int ViewSide = 48;
 // so that a sample needs no allocation. False when the sizes do not fit.
 bool magnifyInto(const QImage &capture, int halfSize, QImage &view);
 
+// Whether two views hold the same pixels, byte for byte (the views made here
+// are opaque, so the bytes say all).
+[[nodiscard]] bool sameView(const QImage &a, const QImage &b);
+
 } // namespace pimsel

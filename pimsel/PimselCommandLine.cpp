@@ -12,4 +12,11 @@ kit::CommandLineSyntax commandLineSyntax()
     return syntax;
 }
 
+kit::CommandLineSyntax commandLineSyntax(const QString &sessionLine)
+{
+    kit::CommandLineSyntax syntax = commandLineSyntax();
+    syntax.description += QLatin1Char('\n') + sessionLine;
+    return syntax;
+}
+
 } // namespace pimsel

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,17 +17,26 @@
 #include "XcbAtom.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #endif
 
 namespace pimsel {
 
 #ifdef PIMSEL_HAVE_XCB
 
+// Screen and pointer go through a connection of the platform's own, which
+// also receives the pointer's raw motion: on Qt's connection those events
+// would reach Qt first, and the requests that count the sampler's cost would
+// mix with Qt's. The window manager's shading concerns Qt's windows and stays
+// on Qt's connection.
 struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
-    xcb_connection_t *connection = nullptr;
+    xcb_connection_t *qt = nullptr;
+    xcb_connection_t *connection = nullptr; // the own one, or Qt's when it cannot be had
+    bool ownConnection = false;
     xcb_window_t root = 0;
     int rootWidth = 0;
     int rootHeight = 0;
@@ -39,6 +49,25 @@ struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
     bool watchedShaded = false;
     std::function<void(bool)> shadingChanged;
 
+    // Raw motion: XInput's major opcode, 0 when the server does not report it.
+    uint8_t inputOpcode = 0;
+    std::unique_ptr<QSocketNotifier> readable;
+    // After a wake-up by events the socket rests for one sampling interval,
+    // so that a fast mouse costs at most one wake-up per interval.
+    QTimer rest;
+    std::function<void()> moved;
+    bool awaiting = false;
+    bool pending = false;
+    bool taking = false; // the sampler takes the motion itself at every tick
+    unsigned probes = 0;
+
+    ~X11() override
+    {
+        readable.reset();
+        if (ownConnection)
+            xcb_disconnect(connection);
+    }
+
     static std::unique_ptr<X11> open()
     {
         auto *native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
@@ -46,10 +75,24 @@ struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
         if (!native || !native->connection())
             return nullptr;
         auto x = std::make_unique<X11>();
-        x->connection = native->connection();
+        x->qt = native->connection();
+        int screenNumber = 0;
+        xcb_connection_t *own = xcb_connect(nullptr, &screenNumber);
+        if (own && !xcb_connection_has_error(own)) {
+            x->connection = own;
+            x->ownConnection = true;
+        } else {
+            if (own)
+                xcb_disconnect(own);
+            x->connection = x->qt;
+            screenNumber = 0;
+        }
         const xcb_setup_t *setup = xcb_get_setup(x->connection);
-        // Qt's widgets live on the first X screen; it is the one pimsel reads.
-        const xcb_screen_t *screen = xcb_setup_roots_iterator(setup).data;
+        // The display's default screen, where Qt's widgets live too.
+        auto roots = xcb_setup_roots_iterator(setup);
+        for (int i = 0; i < screenNumber && roots.rem; ++i)
+            xcb_screen_next(&roots);
+        const xcb_screen_t *screen = roots.rem ? roots.data : nullptr;
         if (!screen)
             return nullptr;
         x->root = screen->root;
@@ -66,11 +109,114 @@ struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
         x->plainPixels = bitsPerPixel == 32 && standardMasks
             && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST
             && Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
-        x->netWmState = kit::internAtom(x->connection, "_NET_WM_STATE");
-        x->netWmStateShaded = kit::internAtom(x->connection, "_NET_WM_STATE_SHADED");
+        x->netWmState = kit::internAtom(x->qt, "_NET_WM_STATE");
+        x->netWmStateShaded = kit::internAtom(x->qt, "_NET_WM_STATE_SHADED");
         x->refreshRootSize();
+        if (x->ownConnection)
+            x->selectRawMotion();
         return x;
     }
+
+    // Asks for the raw motion of every pointing device on the root window.
+    // XInput 2.1 or later delivers it also while another client grabs the
+    // pointer (a drag); an older server is asked every tick instead.
+    void selectRawMotion()
+    {
+        const xcb_query_extension_reply_t *input = xcb_get_extension_data(connection, &xcb_input_id);
+        if (!input || !input->present)
+            return;
+        xcb_input_xi_query_version_reply_t *version = xcb_input_xi_query_version_reply(
+            connection, xcb_input_xi_query_version(connection, 2, 2), nullptr);
+        const bool recent = version
+            && (version->major_version > 2
+                || (version->major_version == 2 && version->minor_version >= 1));
+        std::free(version);
+        if (!recent)
+            return;
+        struct {
+            xcb_input_event_mask_t head;
+            uint32_t mask;
+        } select { { XCB_INPUT_DEVICE_ALL_MASTER, 1 }, XCB_INPUT_XI_EVENT_MASK_RAW_MOTION };
+        xcb_generic_error_t *error = xcb_request_check(
+            connection, xcb_input_xi_select_events_checked(connection, root, 1, &select.head));
+        if (error) {
+            std::free(error);
+            return;
+        }
+        inputOpcode = input->major_opcode;
+        readable = std::make_unique<QSocketNotifier>(
+            xcb_get_file_descriptor(connection), QSocketNotifier::Read);
+        QObject::connect(readable.get(), &QSocketNotifier::activated, readable.get(), [this] {
+            readEvents(true);
+            // Rest a while: what comes meanwhile is read in one go.
+            readable->setEnabled(false);
+            rest.start();
+        });
+        rest.setSingleShot(true);
+        rest.setInterval(50);
+        QObject::connect(&rest, &QTimer::timeout, readable.get(), [this] {
+            readEvents(true);
+            listen();
+        });
+    }
+
+    // Wakes the program when events come, unless the sampler takes them.
+    void listen()
+    {
+        const bool on = !taking && !rest.isActive() && !xcb_connection_has_error(connection);
+        if (readable->isEnabled() != on)
+            readable->setEnabled(on);
+    }
+
+    void await()
+    {
+        taking = false;
+        awaiting = true;
+        readEvents(true);
+        listen();
+    }
+
+    bool take()
+    {
+        taking = true;
+        awaiting = false;
+        rest.stop();
+        listen();
+        readEvents(true);
+        return std::exchange(pending, false);
+    }
+
+    [[nodiscard]] bool reportsMotion() const { return inputOpcode != 0; }
+
+    // Takes the events that have come, from the socket too unless only those
+    // already read are wanted, and reports motion when it is asked for.
+    void readEvents(bool fromSocket)
+    {
+        if (!reportsMotion())
+            return;
+        while (xcb_generic_event_t *event = fromSocket ? xcb_poll_for_event(connection)
+                                                       : xcb_poll_for_queued_event(connection)) {
+            if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
+                const auto *generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event);
+                if (generic->extension == inputOpcode
+                    && generic->event_type == XCB_INPUT_RAW_MOTION)
+                    pending = true;
+            }
+            std::free(event);
+        }
+        if (xcb_connection_has_error(connection)) {
+            rest.stop();
+            listen();
+        }
+        if (awaiting && pending && moved) {
+            awaiting = false;
+            pending = false;
+            moved();
+        }
+    }
+
+    // A reply read from the connection may have brought events with it.
+    void afterReply() { readEvents(false); }
 
     void refreshRootSize()
     {
@@ -117,8 +263,7 @@ struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
     bool readShaded(xcb_window_t window)
     {
         xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            connection,
-            xcb_get_property(connection, 0, window, netWmState, XCB_ATOM_ATOM, 0, 64), nullptr);
+            qt, xcb_get_property(qt, 0, window, netWmState, XCB_ATOM_ATOM, 0, 64), nullptr);
         bool shaded = false;
         if (reply && reply->format == 32) {
             const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
@@ -189,6 +334,7 @@ QPoint QtSamplerPlatform::pointerPos()
     if (x11_) {
         xcb_query_pointer_reply_t *reply = xcb_query_pointer_reply(
             x11_->connection, xcb_query_pointer(x11_->connection, x11_->root), nullptr);
+        x11_->afterReply();
         if (reply) {
             const QPoint pos(reply->root_x, reply->root_y);
             std::free(reply);
@@ -204,6 +350,58 @@ QPoint QtSamplerPlatform::pointerPos()
         return logical;
     const QPoint origin = screen->geometry().topLeft();
     return origin + (logical - origin) * screen->devicePixelRatio();
+}
+
+bool QtSamplerPlatform::watchPointerMotion(std::function<void()> moved)
+{
+#ifdef PIMSEL_HAVE_XCB
+    if (x11_ && x11_->reportsMotion()) {
+        x11_->moved = std::move(moved);
+        return true;
+    }
+#endif
+    Q_UNUSED(moved);
+    return false;
+}
+
+void QtSamplerPlatform::awaitPointerMotion()
+{
+#ifdef PIMSEL_HAVE_XCB
+    if (x11_ && x11_->reportsMotion())
+        x11_->await();
+#endif
+}
+
+bool QtSamplerPlatform::takePointerMotion()
+{
+#ifdef PIMSEL_HAVE_XCB
+    if (x11_ && x11_->reportsMotion())
+        return x11_->take();
+#endif
+    return false;
+}
+
+std::optional<unsigned> QtSamplerPlatform::requestsSent()
+{
+#ifdef PIMSEL_HAVE_XCB
+    if (x11_ && x11_->ownConnection) {
+        // The sequence number of a no-operation request is the count of all
+        // requests so far, the probes included.
+        const unsigned sequence = xcb_no_operation(x11_->connection).sequence;
+        xcb_flush(x11_->connection);
+        return sequence - ++x11_->probes;
+    }
+#endif
+    return std::nullopt;
+}
+
+bool QtSamplerPlatform::reportsPointerMotion() const
+{
+#ifdef PIMSEL_HAVE_XCB
+    return x11_ && x11_->reportsMotion();
+#else
+    return false;
+#endif
 }
 
 void QtSamplerPlatform::setPointerPos(QPoint pos)
@@ -236,7 +434,9 @@ QImage QtSamplerPlatform::grabScreen(const QRect &rect)
         QRect clip = rect & QRect(0, 0, x11_->rootWidth, x11_->rootHeight);
         if (clip.isEmpty())
             return image;
-        if (x11_->readInto(clip, rect.topLeft(), image))
+        const bool read = x11_->readInto(clip, rect.topLeft(), image);
+        x11_->afterReply();
+        if (read)
             return image;
         // The desktop may have changed size under us: try once more.
         x11_->refreshRootSize();
@@ -330,10 +530,10 @@ void QtSamplerPlatform::setShaded(QWidget *window, bool shaded)
         event.data.data32[3] = 1; // request from a normal application
         if (event.window == x11_->watched)
             x11_->watchedShaded = shaded; // our own request is no news
-        xcb_send_event(x11_->connection, 0, x11_->root,
+        xcb_send_event(x11_->qt, 0, x11_->root,
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&event));
-        xcb_flush(x11_->connection);
+        xcb_flush(x11_->qt);
     }
 #else
     Q_UNUSED(window);

@@ -20,6 +20,9 @@ public:
 
     QPoint pointerPos() override;
     void setPointerPos(QPoint pos) override;
+    bool watchPointerMotion(std::function<void()> moved) override;
+    void awaitPointerMotion() override;
+    bool takePointerMotion() override;
     QImage grabScreen(const QRect &rect) override;
     std::optional<QString> setClipboardText(const QString &text) override;
     std::optional<QString> setClipboardImage(const QImage &image) override;
@@ -31,6 +34,11 @@ public:
 
     // Whether screen and pointer go through xcb (false: Qt's own calls).
     [[nodiscard]] bool usesX11() const;
+    // Whether the X server reports the pointer's motion (XInput 2.1 or later).
+    [[nodiscard]] bool reportsPointerMotion() const;
+    // The requests sent so far on the platform's own X connection, not
+    // counting those this call sends to learn it; none without that connection.
+    [[nodiscard]] std::optional<unsigned> requestsSent();
 
 private:
     struct X11;

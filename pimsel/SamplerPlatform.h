@@ -22,6 +22,22 @@ public:
     [[nodiscard]] virtual QPoint pointerPos() = 0;
     virtual void setPointerPos(QPoint pos) = 0;
 
+    // Pointer motion as the window system reports it: the pointing devices
+    // moving the pointer (XInput 2 raw motion on X11; a warp by a program is
+    // no device motion). Registers moved and tells whether motion is reported
+    // here at all; where it is not, the sampler asks for the position at
+    // every tick.
+    virtual bool watchPointerMotion(std::function<void()> moved) = 0;
+    // Asks for one report: moved runs once, at the next motion, or within
+    // this call when the pointer has moved since the last report. Reports
+    // that nobody asked for are folded into the next one.
+    virtual void awaitPointerMotion() = 0;
+    // Whether the pointer has moved since the last report or take, found
+    // without waiting and without asking the window system; withdraws a
+    // report asked for. Until the next awaitPointerMotion the platform need
+    // not wake the program for motion: the caller takes again soon.
+    [[nodiscard]] virtual bool takePointerMotion() = 0;
+
     // The screen's pixels inside rect, rect.size() big; pixels beyond the
     // desktop's edge are black. A null image when the screen cannot be read.
     [[nodiscard]] virtual QImage grabScreen(const QRect &rect) = 0;

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace pimsel {
 
 SamplingState::State SamplingState::next(State state, Event event)
@@ -27,18 +29,73 @@ SamplingState::SamplingState(QObject *parent)
     , timer_(new QTimer(this))
 {
     timer_->setObjectName(QStringLiteral("Timer1"));
-    timer_->setInterval(50);
-    connect(timer_, &QTimer::timeout, this, &SamplingState::tick);
+    timer_->setInterval(Interval);
+    // Never early, so that two ticks are always at least 50 ms apart.
+    timer_->setTimerType(Qt::PreciseTimer);
+    connect(timer_, &QTimer::timeout, this, &SamplingState::timeout);
+}
+
+void SamplingState::wakeOnMotion(
+    std::function<void()> awaitMotion, std::function<bool()> takeMotion)
+{
+    awaitMotion_ = std::move(awaitMotion);
+    takeMotion_ = std::move(takeMotion);
 }
 
 void SamplingState::handle(Event event)
 {
+    const bool wasFrozen = frozen();
     state_ = next(state_, event);
-    // Starting the running timer again would only delay its next tick.
-    if (frozen())
+    if (frozen()) {
         timer_->stop();
-    else if (!timer_->isActive())
-        timer_->start();
+        // Reports wake nothing while sampling is off, but they keep coming.
+        if (wokenByMotion())
+            awaitMotion();
+        return;
+    }
+    // Starting the running timer again would only delay its next tick.
+    if (!wasFrozen)
+        return;
+    // The pointer may have moved while sampling was off: the first tick
+    // looks, as the plain timer's would.
+    moved_ = true;
+    timer_->start(Interval);
+}
+
+void SamplingState::pointerMoved()
+{
+    awaiting_ = false;
+    moved_ = true;
+    if (!wokenByMotion() || frozen() || timer_->isActive())
+        return;
+    const qint64 since = sinceTick_.isValid() ? sinceTick_.elapsed() : Interval;
+    timer_->start(static_cast<int>(std::max<qint64>(0, Interval - since)));
+}
+
+void SamplingState::awaitMotion()
+{
+    if (awaiting_)
+        return;
+    awaiting_ = true;
+    awaitMotion_();
+}
+
+void SamplingState::timeout()
+{
+    if (wokenByMotion()) {
+        const bool moved = takeMotion_() || moved_;
+        moved_ = false;
+        awaiting_ = false;
+        if (!moved) {
+            timer_->stop(); // the pointer rests
+            awaitMotion();
+            return;
+        }
+        if (timer_->interval() != Interval)
+            timer_->start(Interval); // after a first tick that came early
+    }
+    sinceTick_.start();
+    emit tick();
 }
 
 } // namespace pimsel

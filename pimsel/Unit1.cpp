@@ -5,6 +5,8 @@
 #include "KeyTable.h"
 #include "Magnifier.h"
 #include "ProgramFiles.h"
+#include "Readout.h"
+#include "SampleSwatch.h"
 #include "WindowGeometry.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -35,17 +38,6 @@ void setBackground(QWidget *widget, const QColor &color)
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
-}
-
-// A static text box with a single-line border.
-QFrame *singleLineBox(QWidget *parent, const char *name, QRect geometry)
-{
-    auto *box = new QLabel(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setFrameStyle(QFrame::Box | QFrame::Plain);
-    box->setLineWidth(1);
-    box->setGeometry(geometry);
-    return box;
 }
 
 } // namespace
@@ -84,6 +76,9 @@ TForm1::TForm1(const Environment &environment, QWidget *parent)
     , sampling_(new SamplingState(this))
 {
     buildControls();
+    if (platform_.watchPointerMotion([this] { sampling_->pointerMoved(); }))
+        sampling_->wakeOnMotion([this] { platform_.awaitPointerMotion(); },
+            [this] { return platform_.takePointerMotion(); });
     FormCreate();
 }
 
@@ -107,9 +102,11 @@ void TForm1::buildControls()
     setBackground(this, kit::toQColor(ResolveColor(clBtnFace, scheme_)));
     setAccessibleName(ApplicationTitle);
 
-    // The crosshair: four 1-pixel lines in the window-frame colour round the
-    // sampled client pixel (27, 27), which stays uncovered.
-    const QColor frameColor = kit::toQColor(ResolveColor(static_cast<RawColor>(0x80000006u), scheme_));
+    // The crosshair: four 1-pixel lines round the sampled client pixel
+    // (27, 27), which stays uncovered. Black, as the window frame is on the
+    // desktop the layout was made for: the desktop's own frame colour is a
+    // mid grey on many themes and vanishes on grey pictures.
+    const QColor frameColor = Qt::black;
     const struct {
         QFrame **member;
         const char *name;
@@ -158,8 +155,9 @@ void TForm1::buildControls()
     const QSignalBlocker layoutSelection(zoom4xButton_);
     zoom4xButton_->setChecked(true);
 
-    sampleSwatch_
-        = static_cast<QLabel *>(singleLineBox(this, "LabelPixelFarve", { 2, 81, 63, 19 }));
+    sampleSwatch_ = new SampleSwatch(this);
+    sampleSwatch_->setObjectName(QStringLiteral("LabelPixelFarve"));
+    sampleSwatch_->setGeometry(2, 81, 63, 19);
     sampleSwatch_->setToolTip(QStringLiteral(" Color sample "));
     sampleSwatch_->setAccessibleName(QStringLiteral("Color sample"));
     setSwatchColor(0);
@@ -203,7 +201,7 @@ void TForm1::buildControls()
     };
     int top = 6;
     for (const auto &row : rows) {
-        auto *readout = new QLabel(QLatin1String(row.initial), readoutPanel_);
+        auto *readout = new Readout(QLatin1String(row.initial), readoutPanel_);
         readout->setObjectName(QLatin1String(row.readoutName));
         readout->setGeometry(6, top, 89, 13);
         readout->setToolTip(QLatin1String(row.hint));
@@ -242,8 +240,9 @@ void TForm1::FormCreate()
     // too; its first tick comes from the event loop, after start-up.
     sampling_->handle(SamplingState::Event::StartUpDone);
     // Just large enough for the readout panel, with a small margin right
-    // of and below it.
-    resize(readoutPanel_->geometry().right() + 1 + 4, readoutPanel_->geometry().bottom() + 1 + 4);
+    // of and below it; never smaller, so that the panel always shows whole.
+    setMinimumSize(panelExtent());
+    resize(panelExtent());
     show();
     platform_.watchShading(this, [this](bool shaded) { shadingChangedByWindowManager(shaded); });
     lineBreak_ = QStringLiteral("\r\n");
@@ -291,9 +290,14 @@ void TForm1::UpdateSample(bool Force)
 
 void TForm1::present(const Sample &sample)
 {
+    // Only what changed is drawn again: while the pointer moves over an even
+    // area the view and the colour stay as they were. (The labels skip a text
+    // they already show.)
+    if (!sameView(sample.magnified, sample_.magnified))
+        update(MagnifierRect);
+    if (sample.pixel != sample_.pixel)
+        setSwatchColor(sample.pixel);
     sample_ = sample;
-    update(MagnifierRect);
-    setSwatchColor(sample.pixel);
     htmlCodeReadout_->setText(sample.htmlCode);
     decimalReadout_->setText(sample.decimal);
     colorNameReadout_->setText(sample.colorName);
@@ -332,13 +336,15 @@ void TForm1::RBut8xClick()
     zoomClick(zoom8xButton_, 3);
 }
 
-void TForm1::paintEvent(QPaintEvent *)
+void TForm1::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.drawImage(MagnifierRect.topLeft(), sample_.magnified);
-    painter.setPen(QPen(Qt::black, 0));
-    // The frame on the lines x = 2, x = 51, y = 2 and y = 51.
-    painter.drawRect(2, 2, 49, 49);
+    // The frame on the lines x = 2, x = 51, y = 2 and y = 51, drawn as four
+    // filled one-pixel rectangles (cheaper than stroking lines), and only
+    // when it is to be drawn: a sample redraws the view alone.
+    if (!MagnifierRect.contains(event->rect()))
+        drawBox(painter, QRect(2, 2, 50, 50), Qt::black);
 }
 
 void TForm1::changeEvent(QEvent *event)
@@ -368,6 +374,12 @@ void TForm1::AppRestore()
 {
     sampling_->handle(SamplingState::Event::Restore);
     update();
+}
+
+QSize TForm1::panelExtent() const
+{
+    const QRect panel = readoutPanel_->geometry();
+    return { panel.right() + 1 + 4, panel.bottom() + 1 + 4 };
 }
 
 int TForm1::clientHeight() const
@@ -404,6 +416,9 @@ void TForm1::WMNCLButtonDblClk(int hitTest)
     if (hitTest != 2 || rolling_)
         return;
     rolling_ = true;
+    // The steps of rolling go below the window's minimum height, which
+    // holds again once the window is down.
+    setMinimumHeight(0);
     if (clientHeight() != 0) {
         savedClientHeight_ = clientHeight();
         sampling_->handle(SamplingState::Event::RollUp);
@@ -429,6 +444,7 @@ void TForm1::WMNCLButtonDblClk(int hitTest)
             update();
             QCoreApplication::processEvents();
         }
+        setMinimumHeight(panelExtent().height());
     }
     rolling_ = false;
 }
@@ -548,6 +564,9 @@ void TForm1::MovePointer(int dx, int dy)
 {
     const QPoint pos = platform_.pointerPos();
     platform_.setPointerPos(pos + QPoint(dx, dy));
+    // No device moved the pointer, so no motion is reported: the sampler is
+    // told here, and follows at its next tick.
+    sampling_->pointerMoved();
 }
 
 void TForm1::copyText(const QLabel *readout)
@@ -577,6 +596,9 @@ void TForm1::openColorBank()
         return;
     colorBank_->setCapturedColor(sample_.pixel);
     capturedHtmlCode_ = htmlCodeReadout_->text();
+    // The sampler keeps following the pointer while the bank is open, so the
+    // bank never opens over it.
+    colorBank_->keepClearOf(frameGeometry(), screen() ? screen()->availableGeometry() : QRect());
     // The bank blocks this window's input while it is open; the timer goes on
     // ticking in the bank's event loop, so the readouts keep following the
     // pointer.

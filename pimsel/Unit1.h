@@ -106,6 +106,9 @@ private:
     void buildControls();
     void present(const Sample &sample);
     void setClientHeight(int height);
+    // The readout panel with a small margin right of and below it: the
+    // window's size at start and its minimum.
+    [[nodiscard]] QSize panelExtent() const;
     void shadingChangedByWindowManager(bool shaded);
     void setZoomButtonState(QRadioButton *button, bool selected);
     void zoomClick(QRadioButton *button, int halfSize);

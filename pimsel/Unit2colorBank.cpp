@@ -84,8 +84,12 @@ void TForm2::buildControls()
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(
         QStringLiteral(" Color Bank - hit Cancel to close; right-click colors for menu"));
+    // A window of its own, not a dialog, for the window manager: window
+    // managers keep a dialog above the window it belongs to, and the sampler,
+    // which stays on top of all windows, must stay above the bank too. The
+    // bank is still modal to the sampler (see exec).
     setWindowFlags(
-        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(kit::namedFont(QStringLiteral("MS Sans Serif"), 12));
     QPalette background = palette();
     background.setColor(QPalette::Window, kit::toQColor(ResolveColor(clBtnFace, host_.colorScheme())));
@@ -195,9 +199,20 @@ void TForm2::setCapturedColor(RawColor color)
     capturedSwatch_->setColor(color);
 }
 
+void TForm2::keepClearOf(const QRect &sampler, const QRect &screen)
+{
+    // Until the first showing the frame is unknown; the place then means the
+    // frame's corner and the saved size is the outer one.
+    const QRect outer = outerSizeApplied_ ? frameGeometry() : QRect(pos(), outerSize_);
+    const QPoint place = placeClearOf(outer, sampler, screen);
+    if (place != outer.topLeft())
+        move(place);
+}
+
 void TForm2::FormCreate()
 {
-    kit::IniFile &settings = host_.settings();
+    // One reading of the file for all the bank's keys.
+    const kit::IniBatch settings(host_.settings());
     const int left = settings.readInteger(Section, QStringLiteral("left"), 30);
     const int top = settings.readInteger(Section, QStringLiteral("top"), 30);
     const int width = settings.readInteger(Section, QStringLiteral("width"), 546);
@@ -392,7 +407,8 @@ void TForm2::done(int result)
 
 void TForm2::FormClose()
 {
-    kit::IniFile &settings = host_.settings();
+    // One writing of the file for all the bank's keys, at the commit.
+    kit::IniBatch settings(host_.settings());
     const QRect bounds = frameGeometry();
     kit::Result<void> written = settings.writeInteger(Section, QStringLiteral("left"), bounds.x());
     if (written)
@@ -409,6 +425,8 @@ void TForm2::FormClose()
         if (written)
             written = settings.writeString(Section, n + u'n', rowNotes_[i]->text());
     }
+    if (written)
+        written = settings.commit();
     // The bank closes in any case; its rows stay as they are and are written
     // again at the next closing.
     if (!written)

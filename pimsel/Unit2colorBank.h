@@ -73,6 +73,10 @@ public:
 
     // The colour the menu's Save puts into a row, shown in "STextColorToSave".
     void setCapturedColor(RawColor color);
+    // Before an opening: moves the bank beside the sampler window (outer
+    // rectangle sampler, on the screen area screen) when its place would
+    // cover it.
+    void keepClearOf(const QRect &sampler, const QRect &screen);
 
     void SText1MouseDown(ColorSwatch *sender, Qt::MouseButton button);
     void mnuPopupSaveClick();

@@ -1,6 +1,7 @@
 #include "PimselCommandLine.h"
 #include "QtDialogs.h"
-#include "QtSamplerPlatform.h"
+#include "SamplerPlatform.h"
+#include "SamplerSession.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -8,14 +9,15 @@
 
 int main(int argc, char **argv)
 {
-    const kit::CommandLineSyntax syntax = pimsel::commandLineSyntax();
+    // The way to the screen is chosen once, from what the session offers,
+    // before Qt starts on the matching windowing system; --help tells which.
+    const kit::Windowing windowing = kit::detectWindowing();
+    const pimsel::SamplerSession session = pimsel::samplerSessionFor(windowing);
+    const kit::CommandLineSyntax syntax
+        = pimsel::commandLineSyntax(pimsel::describeSamplerSession(session));
     if (const auto status = kit::answerBeforeStart(syntax, argc, argv))
         return *status;
-    // The screen and the pointer can be read only through X11; on a Wayland
-    // session its X11 compatibility layer serves, when there is one.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")
-        && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    kit::useWindowing(pimsel::qtWindowingFor(session, windowing));
 
     QApplication app(argc, argv);
     if (const auto status = kit::finishCommandLine(
@@ -24,12 +26,13 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("pimsel"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pimsel/org.palettekit.Pimsel-256.png")));
 
-    pimsel::QtSamplerPlatform platform;
+    const std::unique_ptr<pimsel::SamplerPlatform> platform = pimsel::makeSamplerPlatform(session);
     kit::QtDialogs dialogs;
-    pimsel::TForm1 form1({platform, dialogs, QApplication::applicationDirPath(),
+    pimsel::TForm1 form1({*platform, dialogs, QApplication::applicationDirPath(),
                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)});
     // The colour bank, hidden until F12; it reads its settings now.
     pimsel::TForm2 form2(form1.bankHost(), &form1);
     form1.setColorBank(&form2);
+    pimsel::startSampling(*platform, form1);
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "PictureGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -28,15 +29,20 @@ int sign(int v)
     return (v > 0) - (v < 0);
 }
 
-float clamped(float pan, int step, float zoom, int size, int shown)
+// Held at 0 and, after that, at most size - shown z.
+float held(float p, float zoom, int size, int shown)
 {
-    float p = pan - float(2 * step);
     if (p < 0)
         p = 0;
     const double upper = double(size) - double(shown) * double(zoom);
     if (double(p) > upper)
         p = static_cast<float>(upper);
     return p;
+}
+
+float clamped(float pan, int step, float zoom, int size, int shown)
+{
+    return held(pan - float(2 * step), zoom, size, shown);
 }
 
 // The stretch paints a source rectangle of whole picture pixels onto 4860 x
@@ -65,6 +71,19 @@ Pan dragged(Pan pan, int dx, int dy, float zoom, int width, int height)
 {
     return {clamped(pan.x, sign(dx), zoom, width, ViewWidth),
         clamped(pan.y, sign(dy), zoom, height, ViewHeight)};
+}
+
+Pan panned(Pan pan, int dx, int dy, float zoom, int width, int height)
+{
+    // Whole picture pixels, as a drag moves, and at least one.
+    const auto moved = [zoom](float p, int d) {
+        if (d == 0)
+            return p;
+        const double step = std::max(1.0, std::nearbyint(std::abs(double(d)) * double(zoom)));
+        return static_cast<float>(double(p) + (d > 0 ? step : -step));
+    };
+    return { held(moved(pan.x, dx), zoom, width, ViewWidth),
+        held(moved(pan.y, dy), zoom, height, ViewHeight) };
 }
 
 void stretchInto(QImage &canvas, const QImage &picture, float zoom, Pan pan)

@@ -29,6 +29,12 @@ struct Pan {
 // picture smaller than the shown area it thus ends negative.
 [[nodiscard]] Pan dragged(Pan pan, int dx, int dy, float zoom, int width, int height);
 
+// One step of the view's keys: the shown area moves dx, dy view pixels over
+// the picture (dx z, dy z picture pixels rounded to whole ones, at least one;
+// positive: towards the right and the bottom), then the offset is held as
+// after a drag move.
+[[nodiscard]] Pan panned(Pan pan, int dx, int dy, float zoom, int width, int height);
+
 // Paints the picture stretched into the view's canvas: canvas pixel (x, y)
 // takes picture pixel (pan.x + x z, pan.y + y z), rounded down, with z taken
 // as the stretch's whole-pixel source extent over its 4860 x 3660 view pixels. Canvas pixels

@@ -2,6 +2,7 @@
 
 #include "PictureGeometry.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,6 +15,7 @@ PictureView::PictureView(int number, QWidget *parent)
     setAccessibleName(QStringLiteral("Picture %1").arg(number));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
+    setFocusPolicy(Qt::TabFocus);
     canvas_.fill(palette().color(QPalette::Window));
 }
 
@@ -24,6 +26,51 @@ void PictureView::paintEvent(QPaintEvent *event)
     const QRect area = contentsRect();
     painter.setClipRect(area);
     painter.drawImage(area.topLeft(), canvas_);
+    if (hasFocus()) {
+        // The focus: a dotted line over the border, which leaves the picture whole.
+        painter.setClipping(false);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+}
+
+void PictureView::keyPressEvent(QKeyEvent *event)
+{
+    constexpr int step = 16;
+    if ((event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Left: emit panKey(-step, 0); return;
+        case Qt::Key_Right: emit panKey(step, 0); return;
+        case Qt::Key_Up: emit panKey(0, -step); return;
+        case Qt::Key_Down: emit panKey(0, step); return;
+        case Qt::Key_PageUp: emit panKey(0, -ViewHeight); return;
+        case Qt::Key_PageDown: emit panKey(0, ViewHeight); return;
+        default: break;
+        }
+    }
+    // + and - as typed, whatever Shift it took.
+    if (event->text() == QLatin1String("+")) {
+        emit zoomInKey();
+        return;
+    }
+    if (event->text() == QLatin1String("-")) {
+        emit zoomOutKey();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void PictureView::focusInEvent(QFocusEvent *event)
+{
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void PictureView::focusOutEvent(QFocusEvent *event)
+{
+    QFrame::focusOutEvent(event);
+    update();
 }
 
 QPoint PictureView::viewPosition(const QMouseEvent *event) const

@@ -6,7 +6,8 @@
 namespace trevane {
 
 // A picture view: a 320 x 240 drawing area inside a thin border that keeps
-// what is painted into it (the canvas) and shows it on every repaint.
+// what is painted into it (the canvas) and shows it on every repaint. As a
+// tab stop it takes the keys that pan and zoom its picture.
 class PictureView final : public QFrame {
     Q_OBJECT
 public:
@@ -23,12 +24,21 @@ signals:
     void pressed(Qt::MouseButtons buttons, QPoint position);
     void moved(Qt::MouseButtons buttons, QPoint position);
     void released(Qt::MouseButtons buttons, QPoint position);
+    // The arrows (16 view pixels) and Page Up / Page Down (the view's height):
+    // the shown area is to move by dx, dy view pixels over the picture.
+    void panKey(int dx, int dy);
+    // + and -.
+    void zoomInKey();
+    void zoomOutKey();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QPoint viewPosition(const QMouseEvent *event) const;

@@ -1,15 +1,28 @@
 #include "Swatch.h"
 
-#include <QMouseEvent>
-#include <QPainter>
+#include "PaletteGrid.h"
 
 namespace trevane {
 
-Swatch::Swatch(int panel, int index, QWidget *parent) : kit::ColorBox(parent), index_(index)
+Swatch::Swatch(int panel, int index, PaletteGrid *grid)
+    : QObject(grid)
+    , index_(index)
 {
-    setObjectName(QStringLiteral("Pal%1_%2").arg(panel).arg(index));
-    setAccessibleName(QStringLiteral("Palette %1 entry %2").arg(panel).arg(index));
-    setMouseTracking(true); // the hover readout follows the pointer without a button
+    setObjectName(
+        QLatin1String("Pal") + QString::number(panel) + QLatin1Char('_') + QString::number(index));
+}
+
+PaletteGrid *Swatch::grid() const
+{
+    return static_cast<PaletteGrid *>(parent());
+}
+
+void Swatch::setColor(kit::ColorValue color)
+{
+    if (color == color_)
+        return;
+    color_ = color;
+    grid()->swatchColorChanged(index_);
 }
 
 void Swatch::setMarked(bool marked)
@@ -17,30 +30,17 @@ void Swatch::setMarked(bool marked)
     if (marked == marked_)
         return;
     marked_ = marked;
-    update();
+    grid()->swatchMarkChanged(index_);
 }
 
-void Swatch::paintOver(QPainter &painter)
+QString Swatch::accessibleName() const
 {
-    const QRect box = rect();
-    if (marked_) {
-        // A black line with a white one inside it, so that the mark shows on
-        // black and on white swatches alike.
-        painter.setPen(Qt::black);
-        painter.drawRect(box.adjusted(0, 0, -1, -1));
-        painter.setPen(Qt::white);
-        painter.drawRect(box.adjusted(1, 1, -2, -2));
-    }
+    return QStringLiteral("Palette %1 entry %2").arg(grid()->panel()).arg(index_);
 }
 
-void Swatch::mousePressEvent(QMouseEvent *event)
+QRect Swatch::rect() const
 {
-    emit pressed(index_, event->button(), event->modifiers());
-}
-
-void Swatch::mouseMoveEvent(QMouseEvent *)
-{
-    emit hovered(index_);
+    return grid()->swatchRect(index_);
 }
 
 } // namespace trevane

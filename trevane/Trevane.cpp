@@ -6,6 +6,7 @@
 #include "FileDrop.h"
 #include "MultiHSL.h"
 #include "MultiRGB.h"
+#include "PaletteGrid.h"
 #include "PictureView.h"
 #include "Swatch.h"
 #include "Twips.h"
@@ -14,6 +15,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -47,9 +49,14 @@ struct SideLayout {
 constexpr std::array<SideLayout, 2> sideLayouts{{
     // picture  buttons  +     -     caption   readouts  panel  caption   at    files  file name
     {360,       5280,    5280, 5580, "Label1", 360,      360,   "Label2", 4320, 4440,  300},
-    {6720,      6000,    6120, 6420, "Label3", 6300,     7800,  "Label8", 6780, 6900,  7740},
+    {6720,      6000,    6120, 6420, "Label3", 6720,     7800,  "Label8", 6780, 6900,  7740},
 }};
 // clang-format on
+
+// The readouts of each side are wider than the form has them (5295), so that
+// the longest surface text (index 172-175) shows whole in the fallback font;
+// the right side's therefore start under picture 2, not 420 twips left of it.
+constexpr int readoutWidth = 6315;
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int left, int top,
     int width, int height, bool bordered, bool centred)
@@ -109,7 +116,9 @@ Trevane::Trevane(kit::Dialogs &dialogs, QString workingFolder, QWidget *parent)
     setObjectName(QStringLiteral("Trevane"));
     setAcceptDrops(true);
     setWindowTitle(programTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/trevane/org.palettekit.Trevane-256.png")));
+    // The 48-pixel rendering: a window icon needs no more, and the larger one
+    // costs a noticeable part of the start to decode.
+    setWindowIcon(QIcon(QStringLiteral(":/trevane/org.palettekit.Trevane-48.png")));
     QFont font(QStringLiteral("Sans Serif"));
     font.setPointSizeF(8.25);
     setFont(font);
@@ -135,9 +144,7 @@ Trevane::~Trevane() = default;
 
 void Trevane::buildControls()
 {
-    // Built in the form's order, which is also the order of the Tab key: the
-    // picture buttons of both sides, then the left panel's file buttons, the
-    // batch buttons, the right panel's file buttons and the copy frame.
+    // Built in the form's order.
     for (Side &side : sides_)
         buildPicture(side);
     buildPanel(sides_[0]);
@@ -161,7 +168,8 @@ void Trevane::buildControls()
             .zoomOutClick = &Trevane::Zoom1OutClick,
             .pictureMouseDown = &Trevane::Picture1MouseDown,
             .pictureMouseMove = &Trevane::Picture1MouseMove,
-            .pictureMouseUp = &Trevane::Picture1MouseUp });
+            .pictureMouseUp = &Trevane::Picture1MouseUp,
+            .pictureKeyPan = &Trevane::Picture1KeyPan });
     connectSide(sides_[1],
         { .swatchMouseDown = &Trevane::Pal2MouseDown,
             .swatchMouseMove = &Trevane::Pal2MouseMove,
@@ -175,9 +183,30 @@ void Trevane::buildControls()
             .zoomOutClick = &Trevane::Zoom2OutClick,
             .pictureMouseDown = &Trevane::Picture2MouseDown,
             .pictureMouseMove = &Trevane::Picture2MouseMove,
-            .pictureMouseUp = &Trevane::Picture2MouseUp });
+            .pictureMouseUp = &Trevane::Picture2MouseUp,
+            .pictureKeyPan = &Trevane::Picture2KeyPan });
     connect(hsl, &QPushButton::clicked, this, &Trevane::HSLClick);
     connect(rgb, &QPushButton::clicked, this, &Trevane::RGB_ButtonClick);
+
+    // The Tab key goes in reading order: the top row (picture 1, the picture
+    // buttons column by column, picture 2), the panel row (panel 1, its file
+    // buttons, the batch buttons, panel 2's file buttons, panel 2), then the
+    // copy frame. Each panel is one stop; the arrows move inside it.
+    const Side &left = sides_[0];
+    const Side &right = sides_[1];
+    const std::initializer_list<QWidget *> order { left.view, left.loadPictureButton,
+        left.takePaletteButton, left.drawButton, left.savePictureButton, left.zoomInButton,
+        left.zoomOutButton, right.loadPictureButton, right.takePaletteButton, right.drawButton,
+        right.savePictureButton, right.zoomInButton, right.zoomOutButton, right.view, left.grid,
+        left.loadPaletteButton, left.savePaletteButton, hsl, rgb, right.loadPaletteButton,
+        right.savePaletteButton, right.grid, sourcePanelBox_, sourceFirstBox_, sourceLastBox_,
+        destPanelBox_, destFirstBox_, destLastBox_, copyButton_ };
+    QWidget *previous = nullptr;
+    for (QWidget *stop : order) {
+        if (previous)
+            QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
 }
 
 void Trevane::buildPicture(Side &side)
@@ -213,19 +242,17 @@ void Trevane::buildPanel(Side &side)
     const SideLayout &at = sideLayouts[size_t(side.number - 1)];
     const QString n = QString::number(side.number);
     side.clickReadout = makeLabel(this, QStringLiteral("Description") + n,
-        QStringLiteral("Description"), at.readoutsLeft, 3780, 5295, 255, true, false);
+        QStringLiteral("Description"), at.readoutsLeft, 3780, readoutWidth, 255, true, false);
     side.hoverReadout = makeLabel(this, QStringLiteral("DIndex") + n, QStringLiteral("0"),
-        at.readoutsLeft, 4080, 5295, 255, false, false);
+        at.readoutsLeft, 4080, readoutWidth, 255, false, false);
     side.clickReadout->setAccessibleDescription(
         QStringLiteral("Palette %1 entry last clicked").arg(n));
     side.hoverReadout->setAccessibleDescription(
         QStringLiteral("Palette %1 entry under the pointer").arg(n));
 
-    for (int i = 0; i < 256; ++i) {
-        auto *swatch = new Swatch(side.number, i, this);
-        kit::placeTwips(swatch, at.panelLeft + 240 * (i % 16), 4380 + 240 * (i / 16), 230, 230);
-        side.swatches[size_t(i)] = swatch;
-    }
+    side.grid = new PaletteGrid(side.number, at.panelLeft, 4380, this);
+    for (int i = 0; i < 256; ++i)
+        side.swatches[size_t(i)] = side.grid->swatch(i);
 
     makeLabel(this, QString::fromLatin1(at.panelCaptionName), QStringLiteral("Palette") + n,
         at.panelCaptionLeft, 4560, 855, 255, true, true);
@@ -258,23 +285,27 @@ void Trevane::buildCopyFrame()
     sourcePanelBox_ = box("CopyPal1", "1", "Copy from palette", 600, 720);
     sourceFirstBox_ = box("CopyPal1From", "0", "Copy from first index", 1320, 720);
     sourceLastBox_ = box("CopyPal1To", "255", "Copy from last index", 2040, 720);
+    sourcePanelBox_->setAccessibleName(QStringLiteral("Source panel"));
+    sourceFirstBox_->setAccessibleName(QStringLiteral("Source first index"));
+    sourceLastBox_->setAccessibleName(QStringLiteral("Source last index"));
     makeLabel(frame, QStringLiteral("Label10"), QStringLiteral("Copy To"), 960, 1200, 1335, 255,
         false, true);
     makeLabel(frame, QStringLiteral("Label11"), rowCaption, 120, 1440, 2895, 255, false, true);
     destPanelBox_ = box("CopyPal2", "2", "Copy to palette", 600, 1680);
     destFirstBox_ = box("CopyPal2From", "0", "Copy to first index", 1320, 1680);
     destLastBox_ = box("CopyPal2To", "255", "Copy to last index", 2040, 1680);
-    auto *copy = makeButton(
+    destPanelBox_->setAccessibleName(QStringLiteral("Destination panel"));
+    destFirstBox_->setAccessibleName(QStringLiteral("Destination first index"));
+    destLastBox_->setAccessibleName(QStringLiteral("Destination last index"));
+    copyButton_ = makeButton(
         frame, QStringLiteral("CopyPal"), QStringLiteral("Copy"), 1200, 2160, 735, 375);
-    connect(copy, &QPushButton::clicked, this, &Trevane::CopyPalClick);
+    connect(copyButton_, &QPushButton::clicked, this, &Trevane::CopyPalClick);
 }
 
 void Trevane::connectSide(const Side &side, const SideHandlers &handlers)
 {
-    for (Swatch *swatch : side.swatches) {
-        connect(swatch, &Swatch::pressed, this, handlers.swatchMouseDown);
-        connect(swatch, &Swatch::hovered, this, handlers.swatchMouseMove);
-    }
+    connect(side.grid, &PaletteGrid::pressed, this, handlers.swatchMouseDown);
+    connect(side.grid, &PaletteGrid::hovered, this, handlers.swatchMouseMove);
     connect(side.loadPaletteButton, &QPushButton::clicked, this, handlers.loadPaletteClick);
     connect(side.savePaletteButton, &QPushButton::clicked, this, handlers.savePaletteClick);
     connect(side.loadPictureButton, &QPushButton::clicked, this, handlers.loadPictureClick);
@@ -286,6 +317,9 @@ void Trevane::connectSide(const Side &side, const SideHandlers &handlers)
     connect(side.view, &PictureView::pressed, this, handlers.pictureMouseDown);
     connect(side.view, &PictureView::moved, this, handlers.pictureMouseMove);
     connect(side.view, &PictureView::released, this, handlers.pictureMouseUp);
+    connect(side.view, &PictureView::panKey, this, handlers.pictureKeyPan);
+    connect(side.view, &PictureView::zoomInKey, this, handlers.zoomInClick);
+    connect(side.view, &PictureView::zoomOutKey, this, handlers.zoomOutClick);
 }
 
 void Trevane::FormLoad()
@@ -303,6 +337,8 @@ void Trevane::FormLoad()
         }
     }
     surfaceTable_ = makeSurfaceTable();
+    for (const Side &side : sides_)
+        side.grid->setSurfaceTable(&surfaceTable_);
 }
 
 // ---- the sides
@@ -386,7 +422,9 @@ void Trevane::panelMouseDown(
             startSelection(side, index);
         break;
     case Qt::RightButton: editColour(side, index); break;
-    case Qt::MiddleButton: showClickReadout(side, index); break;
+    // The middle button copies one colour as an Alt-click does, for desktops
+    // whose window manager takes Alt with the left button for itself.
+    case Qt::MiddleButton: copyOneColour(side, index); break;
     default: break;
     }
 }
@@ -524,17 +562,38 @@ void Trevane::mousePressEvent(QMouseEvent *event)
 {
     // Presses on a control that ignores them (a label, the frame) come here
     // too; only the window's own surface counts.
-    pressOnForm_ = event->button() == Qt::LeftButton && !childAt(event->position().toPoint());
+    pressOnForm_ = event->button() == Qt::LeftButton && onForm(event->position().toPoint());
     QWidget::mousePressEvent(event);
 }
 
 void Trevane::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
-    if (pressOnForm_ && event->button() == Qt::LeftButton && rect().contains(at) && !childAt(at))
+    if (pressOnForm_ && event->button() == Qt::LeftButton && rect().contains(at) && onForm(at))
         FormClick();
     pressOnForm_ = false;
     QWidget::mouseReleaseEvent(event);
+}
+
+bool Trevane::onForm(QPoint position) const
+{
+    const QWidget *control = childAt(position);
+    if (!control)
+        return true;
+    for (const Side &side : sides_)
+        if (control == side.grid)
+            return side.grid->indexAt(side.grid->mapFrom(this, position)) < 0;
+    return false;
+}
+
+void Trevane::keyPressEvent(QKeyEvent *event)
+{
+    // Escape, from wherever the focus is: as a click on the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        FormClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // ---- palette files
@@ -820,8 +879,11 @@ void Trevane::drawPicture(Side &side)
     const QString folder = workingFolder_.isEmpty() ? QDir::currentPath() : workingFolder_;
     const QString path = QDir(folder).filePath(name);
     // The file on disk and the picture shown get the same table; the picture
-    // is not read back from the file it was just written to.
-    if (const auto written = kit::writeBmp8File(path, side.image, colors); !written) {
+    // is not read back from the file it was just written to. A link planted
+    // under the fixed name is replaced, never written through.
+    if (const auto written
+        = kit::writeBmp8File(path, side.image, colors, kit::LinkPolicy::Replace);
+        !written) {
         dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
             QStringLiteral("Cannot draw the picture: %1 cannot be written. %2")
                 .arg(shownPath(path), kit::describe(written.error())));
@@ -875,6 +937,16 @@ void Trevane::Picture2MouseMove(Qt::MouseButtons buttons, QPoint position)
     pictureMouseMove(sides_[1], buttons, position);
 }
 
+void Trevane::Picture1KeyPan(int dx, int dy)
+{
+    pictureKeyPan(sides_[0], dx, dy);
+}
+
+void Trevane::Picture2KeyPan(int dx, int dy)
+{
+    pictureKeyPan(sides_[1], dx, dy);
+}
+
 void Trevane::Picture1MouseUp(Qt::MouseButtons, QPoint)
 {
     pictureMouseUp(sides_[0]);
@@ -905,6 +977,14 @@ void Trevane::pictureMouseMove(Side &side, Qt::MouseButtons buttons, QPoint posi
     side.lastDrag = position;
 }
 
+void Trevane::pictureKeyPan(Side &side, int dx, int dy)
+{
+    // Painted as a drag move paints, without clearing the view first.
+    side.pan
+        = panned(side.pan, dx, dy, side.zoom, side.pictureHeaders.info.width, side.pictureHeight());
+    paintView(side, false);
+}
+
 // ---- dropped files
 
 std::optional<DropTarget> Trevane::dropTarget(QPoint position) const
@@ -914,8 +994,7 @@ std::optional<DropTarget> Trevane::dropTarget(QPoint position) const
     for (const Side &side : sides_) {
         const size_t i = size_t(side.number - 1);
         views[i] = side.view->geometry();
-        for (const Swatch *swatch : side.swatches)
-            panels[i] |= swatch->geometry();
+        panels[i] = side.grid->geometry();
     }
     return dropTargetAt(position, views, panels);
 }

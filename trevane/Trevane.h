@@ -23,6 +23,7 @@ class Dialogs;
 namespace trevane {
 
 class CopyFrameEdit;
+class PaletteGrid;
 class PictureView;
 class Swatch;
 
@@ -57,6 +58,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // One half of the window, numbered 1 (left) and 2 (right): a picture view
@@ -83,7 +85,8 @@ private:
 
         QLabel *clickReadout = nullptr;
         QLabel *hoverReadout = nullptr;
-        std::array<Swatch *, 256> swatches {};
+        PaletteGrid *grid = nullptr;
+        std::array<Swatch *, 256> swatches {}; // the grid's
         QPushButton *loadPaletteButton = nullptr;
         QPushButton *savePaletteButton = nullptr;
         QLabel *fileName = nullptr;
@@ -112,6 +115,7 @@ private:
         void (Trevane::*pictureMouseDown)(Qt::MouseButtons, QPoint);
         void (Trevane::*pictureMouseMove)(Qt::MouseButtons, QPoint);
         void (Trevane::*pictureMouseUp)(Qt::MouseButtons, QPoint);
+        void (Trevane::*pictureKeyPan)(int, int);
     };
 
     // The window as the batch hand-over sees it.
@@ -149,6 +153,8 @@ private:
     void Picture2MouseDown(Qt::MouseButtons buttons, QPoint position);
     void Picture2MouseMove(Qt::MouseButtons buttons, QPoint position);
     void Picture2MouseUp(Qt::MouseButtons buttons, QPoint position);
+    void Picture1KeyPan(int dx, int dy);
+    void Picture2KeyPan(int dx, int dy);
 
     void buildControls();
     void buildPicture(Side &side);
@@ -189,6 +195,11 @@ private:
     void pictureMouseDown(Side &side);
     void pictureMouseMove(Side &side, Qt::MouseButtons buttons, QPoint position);
     void pictureMouseUp(Side &side);
+    void pictureKeyPan(Side &side, int dx, int dy);
+
+    // Whether a press at this point of the window is on the window itself:
+    // on no control, or between two swatches of a panel.
+    [[nodiscard]] bool onForm(QPoint position) const;
 
     // Which view or panel a file dropped at this point of the window goes to.
     [[nodiscard]] std::optional<DropTarget> dropTarget(QPoint position) const;
@@ -204,6 +215,7 @@ private:
     CopyFrameEdit *destPanelBox_ = nullptr;
     CopyFrameEdit *destFirstBox_ = nullptr;
     CopyFrameEdit *destLastBox_ = nullptr;
+    QPushButton *copyButton_ = nullptr;
     bool pressOnForm_ = false;
     batch::BatchVariables batch_; // the batch hand-over, kept until the next one
 };

@@ -9,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     (void)kit::bmpColorTable(bytes);
-    // A smaller bound than the program's keeps each run quick; the bound
-    // itself is covered by the tests.
+    // A smaller bound than the program's keeps each run quick; fuzz_bmp8_file
+    // runs the file reader with the program's own bound.
     auto decoded = kit::decodeBmp8(bytes, std::int64_t(1) << 18);
     if (decoded) {
         const QByteArray encoded = kit::encodeBmp8(decoded->image);

@@ -1,5 +1,6 @@
 #include "ScriptedDialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace kit {
@@ -16,7 +17,9 @@ void ScriptedDialogs::answerColor(std::optional<ColorValue> color)
 
 std::optional<FileChoice> ScriptedDialogs::nextFile(Kind kind, const FileRequest &request)
 {
-    Shown entry{kind, request, 0, false, MessageIcon::None, request.title, {}};
+    const DialogStart start = dialogStart(request.initialPath, lastFolder);
+    Shown entry { kind, request, 0, false, MessageIcon::None, request.title, {},
+        start.folder.isEmpty() ? QDir::currentPath() : start.folder };
     shown.append(entry);
     if (files_.empty()) {
         ++unexpected;
@@ -26,6 +29,7 @@ std::optional<FileChoice> ScriptedDialogs::nextFile(Kind kind, const FileRequest
     files_.pop_front();
     if (!answer)
         return std::nullopt;
+    lastFolder = QFileInfo(*answer).absolutePath();
     return FileChoice{*answer, QFileInfo(*answer).fileName()};
 }
 
@@ -42,7 +46,7 @@ std::optional<FileChoice> ScriptedDialogs::saveFile(QWidget *, const FileRequest
 std::optional<ColorValue> ScriptedDialogs::chooseColor(QWidget *, ColorValue initial,
                                                        bool customPartOpen)
 {
-    shown.append(Shown{Kind::Color, {}, initial, customPartOpen, MessageIcon::None, {}, {}});
+    shown.append(Shown { Kind::Color, {}, initial, customPartOpen, MessageIcon::None, {}, {}, {} });
     if (colors_.empty()) {
         ++unexpected;
         return std::nullopt;
@@ -55,7 +59,7 @@ std::optional<ColorValue> ScriptedDialogs::chooseColor(QWidget *, ColorValue ini
 void ScriptedDialogs::message(QWidget *, MessageIcon icon, const QString &title,
                               const QString &text)
 {
-    shown.append(Shown{Kind::Message, {}, 0, false, icon, title, text});
+    shown.append(Shown { Kind::Message, {}, 0, false, icon, title, text, {} });
 }
 
 QList<ScriptedDialogs::Shown> ScriptedDialogs::messages() const

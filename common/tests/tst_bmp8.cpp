@@ -1,10 +1,22 @@
 #include "Bmp8.h"
+#include "FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <new>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kit;
 
@@ -29,15 +41,17 @@ struct Spec {
     int tableEntries = 256;
 };
 
-// A bitmap file: the standard headers, a colour table of tableEntries
-// entries at offset 54, then the given pixel data.
+// A bitmap file: the file header, an info header of infoSize bytes (the
+// standard 40 bytes for a smaller size), a colour table of tableEntries
+// entries, then the given pixel data.
 QByteArray bmpFile(const Spec &s, const QByteArray &pixels)
 {
-    QByteArray out(54, '\0');
+    const std::uint32_t headers = 14 + std::max<std::uint32_t>(40, s.infoSize);
+    QByteArray out(qsizetype(headers), '\0');
     char *p = out.data();
     p[0] = 'B';
     p[1] = 'M';
-    const std::uint32_t offset = 54 + 4 * s.tableEntries;
+    const std::uint32_t offset = headers + 4 * s.tableEntries;
     qToLittleEndian(std::uint32_t(offset + pixels.size()), p + 2);
     qToLittleEndian(offset, p + 10);
     qToLittleEndian(s.infoSize, p + 14);
@@ -53,6 +67,14 @@ QByteArray bmpFile(const Spec &s, const QByteArray &pixels)
         out.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c))).append('\0');
     }
     return out + pixels;
+}
+
+Spec s4WithInfo(std::uint32_t infoSize)
+{
+    Spec s;
+    s.bitCount = 4;
+    s.infoSize = infoSize;
+    return s;
 }
 
 QByteArray bytes(std::initializer_list<int> values)
@@ -82,6 +104,8 @@ private slots:
     void decode();
     void headersAreReadAsStored();
     void colourTables();
+    void colourTableAfterTheInfoHeader_data();
+    void colourTableAfterTheInfoHeader();
     void sizeBound();
     void defaultSizeBound_data();
     void defaultSizeBound();
@@ -90,6 +114,12 @@ private slots:
     void readFailures_data();
     void readFailures();
     void writeFailureKeepsReason();
+    void readFileAsDecoded_data();
+    void readFileAsDecoded();
+    void hostileFiles_data();
+    void hostileFiles();
+    void writeToHostilePlace_data();
+    void writeToHostilePlace();
 };
 
 void TestBmp8::decode_data()
@@ -121,6 +151,25 @@ void TestBmp8::decode_data()
     wide.height = 1;
     QTest::newRow("width 5 padded to 8") << bmpFile(wide, bytes({9, 8, 7, 6, 5, 0, 0, 0})) << ok
                                          << QList<QByteArray>{bytes({9, 8, 7, 6, 5})};
+    for (const std::uint32_t size : {108u, 124u}) {
+        Spec longer = plain;
+        longer.infoSize = size;
+        QTest::addRow("%u-byte header", size)
+            << bmpFile(longer, bytes({1, 2, 3, 0, 4, 5, 6, 0})) << ok
+            << QList<QByteArray>{bytes({4, 5, 6}), bytes({1, 2, 3})};
+        longer.height = -2;
+        QTest::addRow("%u-byte header, top-down", size)
+            << bmpFile(longer, bytes({1, 2, 3, 0, 4, 5, 6, 0})) << ok
+            << QList<QByteArray>{bytes({1, 2, 3}), bytes({4, 5, 6})};
+        Spec longerRle = rle;
+        longerRle.infoSize = size;
+        QTest::addRow("%u-byte header, RLE8", size)
+            << bmpFile(longerRle, bytes({4, 7, 0, 0, 2, 8, 2, 9, 0, 0, 1, 3, 3, 4, 0, 1})) << ok
+            << QList<QByteArray>{bytes({3, 4, 4, 4}), bytes({8, 8, 9, 9}), bytes({7, 7, 7, 7})};
+        QTest::addRow("%u-byte header, truncated pixel rows", size)
+            << bmpFile(longer, bytes({1, 2, 3, 0, 4, 5})) << std::optional(ErrorCode::Truncated)
+            << QList<QByteArray>{};
+    }
 
     QTest::newRow("RLE8 encoded runs, end of line, end of bitmap")
         << bmpFile(rle, bytes({4, 7, 0, 0, 2, 8, 2, 9, 0, 0, 1, 3, 3, 4, 0, 1})) << ok
@@ -164,10 +213,12 @@ void TestBmp8::decode_data()
     os2.infoSize = 12;
     QTest::newRow("12-byte header refused")
         << bmpFile(os2, QByteArray(8, 0)) << std::optional(ErrorCode::NotInfoHeader) << none;
-    Spec v4 = plain;
-    v4.infoSize = 108;
-    QTest::newRow("108-byte header refused")
-        << bmpFile(v4, QByteArray(8, 0)) << std::optional(ErrorCode::NotInfoHeader) << none;
+    Spec v3 = plain;
+    v3.infoSize = 56;
+    QTest::newRow("56-byte header refused")
+        << bmpFile(v3, QByteArray(8, 0)) << std::optional(ErrorCode::NotInfoHeader) << none;
+    QTest::newRow("108-byte header, 4-bit, refused")
+        << bmpFile(s4WithInfo(108), QByteArray(8, 0)) << std::optional(ErrorCode::Not8Bit) << none;
     QByteArray notBm = bmpFile(plain, QByteArray(8, 0));
     notBm[1] = 'A';
     QTest::newRow("type BA refused") << notBm << std::optional(ErrorCode::NotBm) << none;
@@ -256,6 +307,62 @@ void TestBmp8::colourTables()
     QCOMPARE(shortTable[9], fromQRgb(fixtureColor(9)));
     QCOMPARE(shortTable[10], 0u);
     QCOMPARE(shortTable[255], 0u);
+}
+
+void TestBmp8::colourTableAfterTheInfoHeader_data()
+{
+    QTest::addColumn<std::uint32_t>("infoSize");
+    QTest::addColumn<qint64>("tableOffset");
+    QTest::newRow("40-byte header: table at 54") << 40u << qint64(54);
+    QTest::newRow("108-byte header: table at 122") << 108u << qint64(122);
+    QTest::newRow("124-byte header: table at 138") << 124u << qint64(138);
+}
+
+// The colours come from where the table is, through the reader and the
+// table on its own, and the picture is written back in the 40-byte form.
+void TestBmp8::colourTableAfterTheInfoHeader()
+{
+    QFETCH(std::uint32_t, infoSize);
+    QFETCH(qint64, tableOffset);
+    Spec s;
+    s.infoSize = infoSize;
+    QByteArray file = bmpFile(s, bytes({0, 1, 255, 0, 2, 3, 254, 0}));
+    // The bytes of a longer header after its first 40 (masks, colour space)
+    // are not taken for colours.
+    for (qint64 i = 54; i < tableOffset; ++i)
+        file[i] = char(0x5A);
+    const auto parsed = parseBmpHeaders(file);
+    QVERIFY(parsed);
+    QCOMPARE(bmpColorTableOffset(parsed->info), tableOffset);
+    QCOMPARE(qint64(parsed->file.pixelOffset), tableOffset + 1024);
+
+    const auto table = bmpColorTable(file);
+    const auto decoded = decodeBmp8(file);
+    QVERIFY(decoded);
+    for (int i : {0, 1, 2, 128, 255}) {
+        QCOMPARE(table[size_t(i)], fromQRgb(fixtureColor(i)));
+        QCOMPARE(decoded->table[size_t(i)], fromQRgb(fixtureColor(i)));
+        QCOMPARE(decoded->image.color(i), fixtureColor(i));
+    }
+    QCOMPARE(rowsOf(decoded->image), (QList<QByteArray>{bytes({2, 3, 254}), bytes({0, 1, 255})}));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("longer.bmp"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(file), file.size());
+    out.close();
+    const auto read = readBmp8File(path);
+    QVERIFY(read);
+    QCOMPARE(read->table, table);
+    QCOMPARE(read->image, decoded->image);
+
+    const QByteArray written = encodeBmp8(decoded->image);
+    const auto rewritten = parseBmpHeaders(written);
+    QVERIFY(rewritten);
+    QCOMPARE(rewritten->info.size, 40u);
+    QCOMPARE(rewritten->file.pixelOffset, 54u + 1024u);
+    QCOMPARE(bmpColorTable(written), table);
+    QCOMPARE(decodeBmp8(written)->image, decoded->image);
 }
 
 void TestBmp8::sizeBound()
@@ -395,6 +502,281 @@ void TestBmp8::writeFailureKeepsReason()
     QCOMPARE(written.error().code, ErrorCode::CannotWrite);
     QVERIFY(!written.error().reason.isEmpty());
     QVERIFY(describe(written.error()).startsWith(QStringLiteral("The file cannot be written: ")));
+}
+
+void TestBmp8::readFileAsDecoded_data()
+{
+    decode_data();
+
+    // Pixel data longer than one piece of the reader's reads, so that the
+    // pieces end inside rows and inside RLE8 commands.
+    QRandomGenerator random(12);
+    Spec big;
+    big.width = 1500;
+    big.height = 1000;
+    QByteArray rows(big.width * big.height, Qt::Uninitialized); // rows of 1500 need no padding
+    for (char &c : rows)
+        c = char(random.bounded(256));
+    QTest::newRow("uncompressed rows over several reads")
+        << bmpFile(big, rows) << std::optional<ErrorCode>() << QList<QByteArray>();
+    big.compression = BmpRle8;
+    big.width = 2000;
+    big.height = 3000;
+    QByteArray stream;
+    for (int y = 0; y < big.height; ++y) {
+        for (int x = 0; x < big.width;) {
+            const int kind = int(random.bounded(10));
+            if (kind < 4) { // encoded run
+                const int n = 1 + int(random.bounded(255));
+                stream.append(char(n)).append(char(random.bounded(256)));
+                x += n;
+            } else if (kind < 9) { // absolute run with its pad byte
+                const int n = 3 + int(random.bounded(253));
+                stream.append('\0').append(char(n));
+                for (int i = 0; i < n + (n & 1); ++i)
+                    stream.append(char(random.bounded(256)));
+                x += n;
+            } else { // delta
+                stream.append('\0').append('\2').append(char(random.bounded(20))).append('\0');
+                x += 10;
+            }
+        }
+        stream.append('\0').append('\0');
+    }
+    stream.append('\0').append('\1');
+    QVERIFY(stream.size() > 2 * (1 << 20));
+    QTest::newRow("RLE8 stream over several reads")
+        << bmpFile(big, stream) << std::optional<ErrorCode>() << QList<QByteArray>();
+}
+
+void TestBmp8::readFileAsDecoded()
+{
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.bmp"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(file), file.size());
+    out.close();
+
+    const auto decoded = decodeBmp8(file);
+    const auto read = readBmp8File(path);
+    QCOMPARE(read.ok(), decoded.ok());
+    if (!decoded) {
+        QCOMPARE(read.error().code, decoded.error().code);
+        return;
+    }
+    const Bmp8Picture &expected = *decoded;
+    const Bmp8Picture &got = *read;
+    QCOMPARE(got.image, expected.image);
+    QVERIFY(got.table == expected.table);
+}
+
+namespace {
+
+// What the reader made of a file, in a few words: the refusal, or the size
+// and the first bytes of the top and the bottom row.
+QString outcome(const Result<Bmp8Picture> &result)
+{
+    if (!result)
+        return QStringLiteral("refused: ") + describe(result.error());
+    const QImage &image = result->image;
+    auto start = [&](int y) {
+        return QByteArray(
+            reinterpret_cast<const char *>(image.constScanLine(y)), std::min(image.width(), 4))
+            .toHex(' ');
+    };
+    return QStringLiteral("%1x%2: %3 / %4")
+        .arg(image.width())
+        .arg(image.height())
+        .arg(QString::fromLatin1(start(0)), QString::fromLatin1(start(image.height() - 1)));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSpaceCanBeLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSpaceCanBeLimited = false;
+#else
+constexpr bool addressSpaceCanBeLimited = true;
+#endif
+#else
+constexpr bool addressSpaceCanBeLimited = true;
+#endif
+
+// Reads the file in a child process whose address space may grow by no more
+// than `headroom` bytes, so that a reader that loads more than the picture
+// needs fails there (std::bad_alloc ends the child) instead of taking the
+// machine's memory. AddressSanitizer reserves its shadow memory up front, so
+// in a sanitizer build the child runs without the limit.
+QString outcomeWithin(const QString &path, rlim_t headroom)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return QStringLiteral("pipe failed");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The test library's crash handler is not for the child: an abort
+        // there ends it at once.
+        for (int signal = 1; signal < NSIG; ++signal)
+            std::signal(signal, SIG_DFL);
+        ::close(channel[0]);
+        if (addressSpaceCanBeLimited) {
+            QFile statm(QStringLiteral("/proc/self/statm"));
+            statm.open(QIODevice::ReadOnly);
+            const rlim_t used = statm.readAll().split(' ').value(0).toULongLong()
+                * rlim_t(::sysconf(_SC_PAGESIZE));
+            const rlimit limit { used + headroom, used + headroom };
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+        QByteArray text;
+        try {
+            text = outcome(readBmp8File(path)).toUtf8();
+        } catch (const std::bad_alloc &) {
+            text = "reader ran out of memory";
+        } catch (...) {
+            text = "reader threw";
+        }
+        const bool sent = ::write(channel[1], text.constData(), size_t(text.size())) == text.size();
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    QByteArray text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        text.append(buffer, n);
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status))
+        return QStringLiteral("reader ended by signal %1").arg(WTERMSIG(status));
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+void TestBmp8::hostileFiles_data()
+{
+    // A file of the headers and the 256-entry table, the pixel bytes at the
+    // pixel offset and, past them, a hole up to the file's length: sparse
+    // files of gigabytes that take no room on the disk.
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<uint>("compression");
+    QTest::addColumn<quint32>("pixelOffset");
+    QTest::addColumn<QByteArray>("pixels"); // written at the pixel offset
+    QTest::addColumn<qint64>("length"); // the file's length; 0: it ends after the table
+    QTest::addColumn<QString>("outcome");
+
+    const quint32 far = 0xFFFFFFF0u;
+    const QString truncated = QStringLiteral("refused: The bitmap's pixel data is incomplete.");
+    QTest::newRow("1x1 at offset 0xFFFFFFF0 in a sparse file that long")
+        << 1 << 1 << BmpUncompressed << far << bytes({ 7, 0, 0, 0 }) << qint64(far) + 4
+        << "1x1: 07 / 07";
+    QTest::newRow("4x2 at offset 0xFFFFFFF0 with the hole ending after it")
+        << 4 << 2 << BmpUncompressed << far << bytes({ 1, 2, 3, 4, 5, 6, 7, 8 }) << qint64(far) + 8
+        << "4x2: 05 06 07 08 / 01 02 03 04";
+    QTest::newRow("uncompressed rows one byte past the end")
+        << 4 << 2 << BmpUncompressed << far << bytes({ 1, 2, 3, 4, 5, 6, 7 }) << qint64(0)
+        << truncated;
+    QTest::newRow("1x1 at offset 0xFFFFFFF0 in a small file")
+        << 1 << 1 << BmpUncompressed << far << QByteArray() << qint64(0) << truncated;
+    QTest::newRow("RLE8 at offset 0xFFFFFFF0 in a small file")
+        << 1 << 1 << BmpRle8 << far << QByteArray() << qint64(0) << truncated;
+    QTest::newRow("RLE8 starting at the end of the file")
+        << 1 << 1 << BmpRle8 << quint32(1078) << QByteArray() << qint64(0) << truncated;
+    // The program's bound of 2^27 pixels; the picture itself needs 128 MiB.
+    QTest::newRow("RLE8 65536x2048 at offset 4 GiB in a 6 GiB sparse file")
+        << 65536 << 2048 << BmpRle8 << quint32(0xF0000000u) << bytes({ 3, 9, 0, 1 })
+        << (qint64(6) << 30) << "65536x2048: 00 00 00 00 / 09 09 09 00";
+    QTest::newRow("RLE8 65536x2048 with 6 GiB of empty lines after the table")
+        << 65536 << 2048 << BmpRle8 << quint32(1078) << bytes({ 0, 0, 2, 5 }) << (qint64(6) << 30)
+        << "65536x2048: 00 00 00 00 / 00 00 00 00";
+}
+
+void TestBmp8::hostileFiles()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(uint, compression);
+    QFETCH(quint32, pixelOffset);
+    QFETCH(QByteArray, pixels);
+    QFETCH(qint64, length);
+    QFETCH(QString, outcome);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hostile.bmp"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    Spec s;
+    s.width = width;
+    s.height = height;
+    s.compression = compression;
+    QByteArray head = bmpFile(s, {});
+    qToLittleEndian(pixelOffset, head.data() + 10);
+    QCOMPARE(file.write(head), head.size());
+    if (length > 0) {
+        QVERIFY(file.seek(pixelOffset));
+        QCOMPARE(file.write(pixels), pixels.size());
+        QVERIFY(file.resize(length));
+    }
+    file.close();
+
+    // Room for the picture and a little more; far less than the gap.
+    QCOMPARE(outcomeWithin(path, rlim_t(256) << 20), outcome);
+}
+
+void TestBmp8::writeToHostilePlace_data()
+{
+    QTest::addColumn<QString>("place"); // what stands at TVNEtmp1.bmp before the write
+    QTest::addColumn<int>("sizeLimit"); // bytes a file may grow to; 0 for no limit
+    QTest::addColumn<QString>("message"); // empty for a write that succeeds
+    QTest::newRow("planted link replaced, its target kept") << "link" << 0 << QString();
+    QTest::newRow("short write names the system's reason")
+        << "file" << 2000
+        << "The file cannot be written: " + QString::fromLocal8Bit(std::strerror(EFBIG)) + ".";
+}
+
+void TestBmp8::writeToHostilePlace()
+{
+    QFETCH(QString, place);
+    QFETCH(int, sizeLimit);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TVNEtmp1.bmp"));
+    const QString target = dir.filePath(QStringLiteral("mine.bmp"));
+    QFile old(place == "link" ? target : path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    QCOMPARE(old.write("old"), 3);
+    old.close();
+    if (place == "link")
+        QVERIFY(QFile::link(QStringLiteral("mine.bmp"), path));
+
+    QImage image(64, 64, QImage::Format_Indexed8);
+    image.setColorTable({ qRgb(1, 2, 3) });
+    image.fill(0);
+    Result<void> written;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (sizeLimit > 0)
+            limit.emplace(rlim_t(sizeLimit));
+        written = writeBmp8File(path, image, LinkPolicy::Replace);
+    }
+    QCOMPARE(written ? QString() : describe(written.error()), message);
+    QFile kept(place == "link" ? target : path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    if (place == "link") {
+        QCOMPARE(kept.readAll(), QByteArray("old"));
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(readBmp8File(path)->image, image);
+    } else {
+        QCOMPARE(kept.readAll(), QByteArray("old"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBmp8)

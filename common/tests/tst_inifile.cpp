@@ -6,7 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // A write that must succeed; on failure the reason is shown.
 #define QVERIFY_WRITTEN(expr)                                                                      \
@@ -34,10 +38,17 @@ private slots:
     void write_data();
     void write();
     void writeIntegerAndBoolForms();
+    void rewritingAValueKeepsTheFile_data();
+    void rewritingAValueKeepsTheFile();
     void writtenValuesReadBack_data();
     void writtenValuesReadBack();
     void writeThatCannotReadTheOldFileChangesNothing();
     void writeIntoMissingFolderFails();
+
+    void batchMatchesSingleCalls_data();
+    void batchMatchesSingleCalls();
+    void hostileFiles_data();
+    void hostileFiles();
 
 private:
     QString path() const { return dir_->filePath(QStringLiteral("pimsel.ini")); }
@@ -134,6 +145,19 @@ void TestIniFile::readString_data()
     QTest::newRow("CRLF lines") << QByteArray("[s]\r\nk=v\r\n") << "s"
                                 << "k"
                                 << "v";
+    QTest::newRow("CR before the CR LF end is no part of the value")
+        << QByteArray("[s]\r\nk=v\r\r\n") << "s"
+        << "k"
+        << "v";
+    QTest::newRow("CRs before an LF end") << QByteArray("[s]\nk=v\r\r\r\n") << "s"
+                                          << "k"
+                                          << "v";
+    QTest::newRow("CR before CR LF after quotes") << QByteArray("[s]\r\nk=\" v \"\r\r\n") << "s"
+                                                  << "k"
+                                                  << " v ";
+    QTest::newRow("CR CR at the end of the file") << QByteArray("[s]\nk=v\r\r") << "s"
+                                                  << "k"
+                                                  << "v";
     QTest::newRow("last line without a break") << QByteArray("[s]\nk=v") << "s"
                                                << "k"
                                                << "v";
@@ -251,7 +275,7 @@ void TestIniFile::write_data()
     QTest::newRow("replaces in place, everything else kept")
         << busy << "position"
         << "left"
-        << "7" << QByteArray("; made by hand\n[position]\nleft = 7\n top=6\n\n[zoom]\nRBut1x=0\n");
+        << "7" << QByteArray("; made by hand\n[position]\nleft =7\n top=6\n\n[zoom]\nRBut1x=0\n");
     QTest::newRow("names in other case replace the existing key")
         << busy << "ZOOM"
         << "rbut1X"
@@ -287,6 +311,22 @@ void TestIniFile::write_data()
         << QByteArray("[position]\r\nleft=1\r\n") << "zoom"
         << "RBut2x"
         << "1" << QByteArray("[position]\r\nleft=1\r\n[zoom]\r\nRBut2x=1\r\n");
+    QTest::newRow("old blanks replaced by the new ones")
+        << QByteArray("[form2]\n1n=   old\n") << "form2"
+        << "1n"
+        << "  new" << QByteArray("[form2]\n1n=  new\n");
+    QTest::newRow("old blanks go when the new value has none")
+        << QByteArray("[s]\nk= \t old\n") << "s"
+        << "k"
+        << "new" << QByteArray("[s]\nk=new\n");
+    QTest::newRow("a value of blanks only is replaced whole")
+        << QByteArray("[s]\nk=    \n") << "s"
+        << "k"
+        << "v" << QByteArray("[s]\nk=v\n");
+    QTest::newRow("value replaced before a CR CR LF end, the end kept")
+        << QByteArray("[s]\r\nk=old\r\r\nn=1\r\n") << "s"
+        << "k"
+        << "new" << QByteArray("[s]\r\nk=new\r\r\nn=1\r\n");
     QTest::newRow("empty value") << QByteArray("[s]\nk=old\n") << "s"
                                  << "k"
                                  << "" << QByteArray("[s]\nk=\n");
@@ -325,6 +365,29 @@ void TestIniFile::writeIntegerAndBoolForms()
     QVERIFY_WRITTEN(ini.writeBool("zoom", "RBut2x", true));
     QCOMPARE(contents(), QByteArray("[form2]\n1=-2147483633\n[zoom]\nRBut1x=0\nRBut2x=1\n"));
     QCOMPARE(ini.readInteger("form2", "1", 0), -2147483633);
+}
+
+// What the colour bank does at every close: the same notes written again.
+void TestIniFile::rewritingAValueKeepsTheFile_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("note with leading blanks") << "   note";
+    QTest::newRow("note with trailing blanks") << "note   ";
+    QTest::newRow("blanks inside quotes") << "\"  note \"";
+    QTest::newRow("blanks only") << "   ";
+}
+
+void TestIniFile::rewritingAValueKeepsTheFile()
+{
+    QFETCH(QString, value);
+    put("[form2]\r\n1n=old\r\n2n=x\r\n");
+    IniFile ini(path());
+    QVERIFY_WRITTEN(ini.writeString("form2", "1n", value));
+    const QByteArray first = contents();
+    QCOMPARE(first, "[form2]\r\n1n=" + value.toUtf8() + "\r\n2n=x\r\n");
+    for (int close = 0; close < 3; ++close)
+        QVERIFY_WRITTEN(ini.writeString("form2", "1n", value));
+    QCOMPARE(contents(), first);
 }
 
 void TestIniFile::writtenValuesReadBack_data()
@@ -379,6 +442,186 @@ void TestIniFile::writeIntoMissingFolderFails()
     const IniFile relative(QStringLiteral("pimsel.ini"));
     QCOMPARE(relative.writeErrorText(),
         "Unable to write to " + QDir::current().absoluteFilePath("pimsel.ini"));
+}
+
+void TestIniFile::batchMatchesSingleCalls_data()
+{
+    QTest::addColumn<QByteArray>("file"); // "-": no file
+
+    QTest::newRow("no file") << QByteArray("-");
+    QTest::newRow("empty file") << QByteArray("");
+    QTest::newRow("plain") << QByteArray("[position]\nleft=12\ntop=34\n[form2]\n1n=note\n");
+    QTest::newRow("CRLF") << QByteArray("[position]\r\nleft=12\r\n[zoom]\r\nRBut1x=1\r\n");
+    QTest::newRow("last line without a break") << QByteArray("[position]\nleft=1");
+    QTest::newRow("lone CR at the end of a CRLF file") << QByteArray("[s]\r\na=1\r");
+    QTest::newRow("lone CR at the end, no CRLF before") << QByteArray("[position]\nleft=1\r");
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[position]\nleft=3\n");
+    QTest::newRow("only a byte order mark") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("same section twice, in other case")
+        << QByteArray("[position]\nleft=1\n[zoom]\n[POSITION]\nleft=2\ntop=5\n");
+    QTest::newRow("same key twice") << QByteArray("[form2]\n1n=first\n1N=second\n");
+    QTest::newRow("keys before the first section") << QByteArray("left=9\ntop=8\n[form2]\n");
+    QTest::newRow("blank lines and blanks")
+        << QByteArray("\n\n[position]\n\n  \n\t\nleft = 5  \n\n\n[zoom]\n\n");
+    QTest::newRow("section without keys at the end, no break")
+        << QByteArray("[a]\nk=1\n[position]");
+    QTest::newRow("carriage returns inside lines")
+        << QByteArray("[position]\nleft=1\r\r\ntop=2\r \n\r\n[form2]\r");
+    QTest::newRow("lines that look almost like headers")
+        << QByteArray("[position\nleft=4\n[=x\n]\n[]\n[position]x\ntop=1\n");
+    QTest::newRow("non-ASCII names") << QByteArray("[Gr\xc3\xb8n]\n\xc3\x86ble=1\n[gr\xf8n]\n");
+    QTest::newRow("10000 empty lines between sections")
+        << QByteArray("[position]\nleft=1\n" + QByteArray(10000, '\n') + "[form2]\n1n=x\n");
+}
+
+void TestIniFile::batchMatchesSingleCalls()
+{
+    QFETCH(QByteArray, file);
+    // Reads and writes of every kind: existing and new keys and sections,
+    // names in other case, reads after writes, a key that makes a header
+    // line, and names with line breaks in them.
+    struct Step {
+        bool write;
+        QString section;
+        QString key;
+        QString value;
+    };
+    const QList<Step> steps {
+        { false, "position", "left", {} },
+        { true, "position", "left", "7" },
+        { false, "POSITION", "Left", {} },
+        { false, "position", "top", {} },
+        { true, "form2", "1n", "a note" },
+        { true, "FORM2", "1N", "  \"again\" " },
+        { false, "form2", "1n", {} },
+        { true, "zoom", "RBut1x", "1" },
+        { false, "zoom", "rbut1x", {} },
+        { true, "Added", "k", "v" },
+        { true, "added", "k2", "v2" },
+        { false, "ADDED", "K2", {} },
+        { true, "position", "width", QString(3000, u'w') },
+        { false, "position", "width", {} },
+        { true, "position", "[x", "]" },
+        { false, "x=", "anything", {} },
+        { true, "x=", "y", "in the new header's section" },
+        { false, QString::fromUtf8("GR\xc3\x98N"),
+            QString::fromUtf8("\xc3\xa6"
+                              "BLE"),
+            {} },
+        { true, QString::fromUtf8("gr\xc3\xb8n"),
+            QString::fromUtf8("\xc3\xa6"
+                              "ble"),
+            "2" },
+        { true, "form2", "a\nb", "1" },
+        { false, "form2", "b", {} },
+        { true, "new\r\nsection", "k", "v" },
+        { false, "section", "k", {} },
+        { true, "position", "left", "8" },
+        { true, "s", "b", "2" },
+        { false, "s", "a", {} },
+    };
+
+    QTemporaryDir singleDir;
+    QTemporaryDir batchDir;
+    const QString singlePath = singleDir.filePath("pimsel.ini");
+    const QString batchPath = batchDir.filePath("pimsel.ini");
+    for (const QString &path : { singlePath, batchPath }) {
+        if (file == "-")
+            continue;
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(file), file.size());
+    }
+    IniFile single(singlePath);
+    IniBatch batch { IniFile(batchPath) };
+    for (const Step &step : steps) {
+        if (step.write) {
+            QVERIFY_WRITTEN(single.writeString(step.section, step.key, step.value));
+            QVERIFY_WRITTEN(batch.writeString(step.section, step.key, step.value));
+        } else {
+            QCOMPARE(batch.readString(step.section, step.key, "<default>"),
+                single.readString(step.section, step.key, "<default>"));
+        }
+    }
+    QCOMPARE(batch.readInteger("position", "left", 0), single.readInteger("position", "left", 0));
+    QCOMPARE(batch.readBool("zoom", "RBut1x", false), single.readBool("zoom", "RBut1x", false));
+    // Nothing is written before the commit, and the commit writes what the
+    // single calls wrote one by one.
+    QFile before(batchPath);
+    if (file == "-")
+        QVERIFY(!before.exists());
+    else
+        QVERIFY(before.open(QIODevice::ReadOnly) && before.readAll() == file);
+    QVERIFY_WRITTEN(batch.commit());
+    QFile a(singlePath);
+    QFile b(batchPath);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
+}
+
+void TestIniFile::hostileFiles_data()
+{
+    // What stands at pimsel.ini, holding or pointing to "[position]\nleft=12\n"
+    // where it holds anything.
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("left"); // read with the default 100
+    QTest::addColumn<bool>("written"); // whether a write succeeds
+    QTest::newRow("FIFO: read at once as missing, never replaced") << "fifo" << 100 << false;
+    QTest::newRow("link to /dev/zero: refused, never replaced") << "zero" << 100 << false;
+    QTest::newRow("file longer than the bound: refused, never replaced") << "long" << 100 << false;
+    QTest::newRow("link to a settings file kept elsewhere: followed") << "link" << 12 << true;
+}
+
+void TestIniFile::hostileFiles()
+{
+    QFETCH(QString, place);
+    QFETCH(int, left);
+    QFETCH(bool, written);
+    const QByteArray name = QFile::encodeName(path());
+    const QString elsewhere = dir_->filePath("dotfiles/pimsel.ini");
+    const QByteArray settings("[position]\nleft=12\n");
+    if (place == "fifo")
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    if (place == "zero")
+        QVERIFY(QFile::link("/dev/zero", path()));
+    if (place == "long") {
+        put(settings);
+        QVERIFY(QFile(path()).resize(IniFile::maxFileBytes + 1)); // sparse: no room on the disk
+    }
+    if (place == "link") {
+        QVERIFY(QDir(dir_->path()).mkdir("dotfiles"));
+        QFile target(elsewhere);
+        QVERIFY(target.open(QIODevice::WriteOnly) && target.write(settings) == settings.size());
+        QVERIFY(QFile::link(elsewhere, path()));
+    }
+    struct stat old { };
+    QCOMPARE(::lstat(name.constData(), &old), 0);
+
+    // A read that waits or reads without end fails here instead of hanging the run.
+    ::alarm(60);
+    IniFile ini(path());
+    QCOMPARE(ini.readInteger("position", "left", 100), left);
+    const Result<void> failure = ini.writeInteger("position", "top", 5);
+    IniBatch batch(ini);
+    QCOMPARE(batch.readInteger("position", "left", 100), left);
+    QCOMPARE(batch.writeInteger("position", "width", 6).ok(), written);
+    QCOMPARE(batch.commit().ok(), written);
+    ::alarm(0);
+
+    QCOMPARE(failure.ok(), written);
+    if (!failure)
+        QVERIFY(!failure.error().reason.isEmpty());
+    struct stat now { };
+    QCOMPARE(::lstat(name.constData(), &now), 0);
+    QCOMPARE(now.st_mode & S_IFMT, old.st_mode & S_IFMT);
+    if (written) {
+        QFile target(elsewhere);
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), settings + "top=5\nwidth=6\n");
+    } else {
+        QCOMPARE(now.st_size, old.st_size);
+        QCOMPARE(now.st_ino, old.st_ino);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -1,6 +1,7 @@
 // The real file dialog, driven as a user does: a name typed into its file
 // name field and Enter.
 #include "QtDialogs.h"
+#include "ScriptedDialogs.h"
 #include "TestFiles.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +40,20 @@ void typeIntoNextFileDialog(const QString &text, QString *refusal)
         QVERIFY(name);
         name->setText(text);
         QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
+// Cancels the next modal file dialog after noting the folder it shows.
+void noteFolderOfNextFileDialog(QString *folder)
+{
+    QTimer::singleShot(0, [folder] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            noteFolderOfNextFileDialog(folder);
+            return;
+        }
+        *folder = dialog->directory().absolutePath();
+        dialog->reject();
     });
 }
 
@@ -80,11 +96,155 @@ Q_DECLARE_METATYPE(QMessageBox::Icon)
 class TestQtDialogs : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void dialogStart_data();
+    void dialogStart();
+    void folderKeptAcrossRuns_data();
+    void folderKeptAcrossRuns();
+    void scriptedStartFolder();
     void defaultSuffix_data();
     void defaultSuffix();
     void message_data();
     void message();
+
+private:
+    QTemporaryDir settingsHome_;
 };
+
+void TestQtDialogs::initTestCase()
+{
+    // The remembered folders go to a settings folder of the test's own,
+    // never into the user's.
+    QVERIFY(settingsHome_.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsHome_.path());
+}
+
+void TestQtDialogs::dialogStart_data()
+{
+    // Paths are relative to a temporary folder holding the folders "last"
+    // and "given" and the file "given/pic.bmp"; "@" stands for that folder.
+    QTest::addColumn<QString>("initialPath");
+    QTest::addColumn<QString>("lastFolder");
+    QTest::addColumn<QString>("folder"); // empty: the platform's default
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("nothing known: the default") << ""
+                                                << ""
+                                                << ""
+                                                << "";
+    QTest::newRow("no name: the folder last used") << ""
+                                                   << "@/last"
+                                                   << "@/last"
+                                                   << "";
+    QTest::newRow("bare name: in the folder last used") << "pic.bmp"
+                                                        << "@/last"
+                                                        << "@/last"
+                                                        << "pic.bmp";
+    QTest::newRow("bare name, no folder known") << "pic.bmp"
+                                                << ""
+                                                << ""
+                                                << "pic.bmp";
+    QTest::newRow("a named folder wins") << "@/given/pic.bmp"
+                                         << "@/last"
+                                         << "@/given"
+                                         << "pic.bmp";
+    QTest::newRow("a new name in a named folder") << "@/given/new.bmp"
+                                                  << "@/last"
+                                                  << "@/given"
+                                                  << "new.bmp";
+    QTest::newRow("named folder gone: the folder last used") << "@/gone/pic.bmp"
+                                                             << "@/last"
+                                                             << "@/last"
+                                                             << "pic.bmp";
+    QTest::newRow("a folder as the initial path") << "@/given"
+                                                  << "@/last"
+                                                  << "@/given"
+                                                  << "";
+    QTest::newRow("folder last used gone: the default") << ""
+                                                        << "@/gone"
+                                                        << ""
+                                                        << "";
+    QTest::newRow("folder last used gone, bare name") << "pic.bmp"
+                                                      << "@/gone"
+                                                      << ""
+                                                      << "pic.bmp";
+}
+
+void TestQtDialogs::dialogStart()
+{
+    QFETCH(QString, initialPath);
+    QFETCH(QString, lastFolder);
+    QFETCH(QString, folder);
+    QFETCH(QString, fileName);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("last")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("given")));
+    QVERIFY(kit::writeTestFile(dir.filePath(QStringLiteral("given/pic.bmp")), "x"));
+    const auto resolve
+        = [&dir](QString path) { return path.replace(QLatin1Char('@'), dir.path()); };
+    const kit::DialogStart start = kit::dialogStart(resolve(initialPath), resolve(lastFolder));
+    QCOMPARE(start.folder, resolve(folder));
+    QCOMPARE(start.fileName, fileName);
+}
+
+void TestQtDialogs::folderKeptAcrossRuns_data()
+{
+    QTest::addColumn<QString>("application"); // of the second run
+    QTest::addColumn<bool>("save"); // the dialog of the first run
+    QTest::addColumn<bool>("opensThere");
+    QTest::newRow("open, then the same program") << "first" << false << true;
+    QTest::newRow("save, then the same program") << "first" << true << true;
+    QTest::newRow("another program keeps its own") << "second" << false << false;
+}
+
+void TestQtDialogs::folderKeptAcrossRuns()
+{
+    QFETCH(QString, application);
+    QFETCH(bool, save);
+    QFETCH(bool, opensThere);
+    const QString organization = QStringLiteral("kit-test-") + QTest::currentDataTag();
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("pictures")));
+    const QString chosen = dir.filePath(QStringLiteral("pictures/pic.bmp"));
+    if (!save)
+        QVERIFY(kit::writeTestFile(chosen, "x"));
+    kit::FileRequest request;
+    request.title = QStringLiteral("Choose");
+    request.filters = { { QStringLiteral("All files"), { QStringLiteral("*") } } };
+    {
+        kit::QtDialogs firstRun(organization, QStringLiteral("first"));
+        QString refusal;
+        typeIntoNextFileDialog(chosen, &refusal);
+        const std::optional<kit::FileChoice> choice
+            = save ? firstRun.saveFile(nullptr, request) : firstRun.openFile(nullptr, request);
+        QVERIFY2(choice, qPrintable(refusal));
+        QCOMPARE(choice->path, chosen);
+    }
+    QVERIFY(
+        QFileInfo::exists(settingsHome_.filePath(organization + QStringLiteral("/first.conf"))));
+
+    kit::QtDialogs secondRun(organization, application);
+    QString shownFolder;
+    noteFolderOfNextFileDialog(&shownFolder);
+    QVERIFY(!secondRun.openFile(nullptr, request));
+    QCOMPARE(shownFolder == dir.filePath(QStringLiteral("pictures")), opensThere);
+}
+
+void TestQtDialogs::scriptedStartFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("kept")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("chosen")));
+    kit::ScriptedDialogs dialogs;
+    dialogs.lastFolder = dir.filePath(QStringLiteral("kept"));
+    const kit::FileRequest request;
+    dialogs.answerFile(dir.filePath(QStringLiteral("chosen/a.pal")));
+    dialogs.answerFile(std::nullopt);
+    QVERIFY(dialogs.openFile(nullptr, request));
+    QVERIFY(!dialogs.saveFile(nullptr, request));
+    QCOMPARE(dialogs.shown.size(), 2);
+    QCOMPARE(dialogs.shown[0].startFolder, dir.filePath(QStringLiteral("kept")));
+    QCOMPARE(dialogs.shown[1].startFolder, dir.filePath(QStringLiteral("chosen")));
+}
 
 void TestQtDialogs::defaultSuffix_data()
 {

@@ -23,7 +23,9 @@ struct FileRequest {
     QString title;
     QList<FileFilter> filters; // the first one is selected
     QString defaultSuffix;     // added to a name typed without one; empty: none
-    QString initialPath;       // the starting file name, possibly with its folder
+    // The starting file name, possibly with its folder. Without a folder the
+    // dialog opens in the folder last used (see DialogStart).
+    QString initialPath;
     bool confirmOverwrite = true; // save dialog: ask before replacing a file
 };
 
@@ -31,6 +33,15 @@ struct FileChoice {
     QString path;  // full path
     QString title; // the file name without its folder
 };
+
+// Where a file dialog opens: the folder initialPath names when it exists,
+// else the folder of the file last chosen (when it still exists), else the
+// platform's default (the working directory); fileName is proposed in it.
+struct DialogStart {
+    QString folder; // absolute; empty: the platform's default
+    QString fileName;
+};
+[[nodiscard]] DialogStart dialogStart(const QString &initialPath, const QString &lastFolder);
 
 enum class MessageIcon { None, Information, Exclamation, Critical };
 

@@ -5,8 +5,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 
 #include <algorithm>
+#include <utility>
 
 namespace kit {
 
@@ -61,8 +63,24 @@ private:
     QString openSuffix_;
 };
 
-std::optional<FileChoice> runFileDialog(QWidget *parent, const FileRequest &request, bool save)
+const QString lastFolderKey = QStringLiteral("FileDialogs/LastFolder");
+
+} // namespace
+
+QtDialogs::QtDialogs(QString organization, QString application)
+    : organization_(std::move(organization))
+    , application_(std::move(application))
 {
+}
+
+std::optional<FileChoice> QtDialogs::runFileDialog(
+    QWidget *parent, const FileRequest &request, bool save)
+{
+    const bool remembers = !application_.isEmpty();
+    QString lastFolder;
+    if (remembers)
+        lastFolder = QSettings(organization_, application_).value(lastFolderKey).toString();
+
     FileDialog dialog(parent, request.title, save, request.defaultSuffix);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -73,23 +91,19 @@ std::optional<FileChoice> runFileDialog(QWidget *parent, const FileRequest &requ
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.first());
     }
-    if (!request.initialPath.isEmpty()) {
-        const QFileInfo initial(request.initialPath);
-        if (initial.isDir()) {
-            dialog.setDirectory(initial.absoluteFilePath());
-        } else {
-            if (initial.dir().exists())
-                dialog.setDirectory(initial.absolutePath());
-            dialog.selectFile(initial.fileName());
-        }
-    }
+    const DialogStart start = dialogStart(request.initialPath, lastFolder);
+    if (!start.folder.isEmpty())
+        dialog.setDirectory(start.folder);
+    if (!start.fileName.isEmpty())
+        dialog.selectFile(start.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString path = dialog.selectedFiles().constFirst();
+    if (remembers)
+        QSettings(organization_, application_)
+            .setValue(lastFolderKey, QFileInfo(path).absolutePath());
     return FileChoice{path, QFileInfo(path).fileName()};
 }
-
-} // namespace
 
 std::optional<FileChoice> QtDialogs::openFile(QWidget *parent, const FileRequest &request)
 {

@@ -1,7 +1,9 @@
 // The saver's command line: the folder it saves into, read as the program
 // reads it, used by the window, and the real program run for what only
 // main() does.
+#include "CaptureSession.h"
 #include "Form1.h"
+#include "ProgramRun.h"
 #include "GlimmetCommandLine.h"
 #include "ScriptedCaptureSystem.h"
 #include "ScriptedDialogs.h"
@@ -119,8 +121,11 @@ void TestGlimmetStart::program_data()
     QTest::addColumn<QString>("err");
     QTest::newRow("--version") << QStringList { "--version" } << 0 << "glimmet " KIT_VERSION "\n"
                                << "";
-    QTest::newRow("-h") << QStringList { "-h" } << 0 << kit::helpText(glimmet::commandLineSyntax())
-                        << "";
+    // The program sees the session this test sees.
+    const QString session
+        = glimmet::describeCaptureSession(glimmet::detectCaptureSession(kit::detectWindowing()));
+    QTest::newRow("-h") << QStringList { "-h" } << 0
+                        << kit::helpText(glimmet::commandLineSyntax(session)) << "";
     QTest::newRow("a folder that does not exist") << QStringList { "gone" } << 2 << ""
                                                   << "glimmet: 'gone' is not a folder.\n";
     QTest::newRow("unknown option") << QStringList { "-q" } << 2 << ""
@@ -133,19 +138,7 @@ void TestGlimmetStart::program()
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    QProcess process;
-    process.setWorkingDirectory(dir.path());
-    process.start(QStringLiteral(GLIMMET_PROGRAM), arguments);
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), status);
-    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), out);
-    // Qt may add its own notes (a missing runtime folder) before the line.
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-    if (err.isEmpty())
-        QCOMPARE(errors, err);
-    else
-        QVERIFY2(errors.endsWith(err), qPrintable(errors));
+    kit::checkProgramRun(QStringLiteral(GLIMMET_PROGRAM), arguments, status, out, err, dir.path());
 }
 
 QTEST_MAIN(TestGlimmetStart)

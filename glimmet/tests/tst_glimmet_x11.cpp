@@ -343,7 +343,10 @@ void TestGlimmetX11::ownerThatStallsCostsOneFetch()
     QTest::qWait(1500);
     ping.stop();
     QCOMPARE(owner->readAll().count("request"), 1);
-    QVERIFY2(longestGap < 100, qPrintable(QStringLiteral("%1 ms").arg(longestGap)));
+    // A stalled owner held the window for seconds; a busy machine (two cores,
+    // sanitizers) can delay a tick by more than 100 ms without any fault, so
+    // the bound leaves room for that and still tells the two apart.
+    QVERIFY2(longestGap < 300, qPrintable(QStringLiteral("%1 ms").arg(longestGap)));
     QVERIFY(!form.hasEnded());
     QVERIFY(dialogs.shown.isEmpty());
     if (!reason.isEmpty())

@@ -48,7 +48,7 @@ void TestMosswickDisplay::outerSizeAndCentre()
                                 .arg(area.width())
                                 .arg(area.height())));
     // Every control stays inside the client area below the title bar.
-    for (const char *name : {"Command1", "Frame2", "cmdSaveAs", "Picture1_255"})
+    for (const char *name : { "Command1", "Frame2", "cmdSaveAs", "Picture1" })
         QVERIFY(window.rect().contains(window.findChild<QWidget *>(QLatin1String(name))->geometry()));
 }
 

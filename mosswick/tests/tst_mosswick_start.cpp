@@ -2,6 +2,7 @@
 // (read as the program reads it, and the real program run once per case) and
 // files dropped on the window.
 #include "MosswickCommandLine.h"
+#include "ProgramRun.h"
 #include "ScriptedDialogs.h"
 #include "Swatch.h"
 #include "frmMosswick.h"
@@ -161,12 +162,14 @@ void TestMosswickStart::startFile_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QRgb>("entry10");
     QTest::addColumn<QString>("format");
-    QTest::newRow("RIFF palette") << "riff" << qRgb(10, 245, 7) << "MS";
-    QTest::newRow("BMP picture's colour table") << "bitmap" << qRgb(245, 10, 9) << "SC";
-    // As after the dialog: a file that cannot be read changes nothing, silently.
-    QTest::newRow("missing file") << "missing" << qRgb(10, 10, 10) << "";
-    QTest::newRow("a folder") << "folder" << qRgb(10, 10, 10) << "";
-    QTest::newRow("no file") << "" << qRgb(10, 10, 10) << "";
+    QTest::addColumn<bool>("message");
+    QTest::newRow("RIFF palette") << "riff" << qRgb(10, 245, 7) << "MS" << false;
+    QTest::newRow("BMP picture's colour table") << "bitmap" << qRgb(245, 10, 9) << "SC" << false;
+    // As after the dialog: a file that cannot be read changes nothing, and
+    // a message names it.
+    QTest::newRow("missing file") << "missing" << qRgb(10, 10, 10) << "" << true;
+    QTest::newRow("a folder") << "folder" << qRgb(10, 10, 10) << "" << true;
+    QTest::newRow("no file") << "" << qRgb(10, 10, 10) << "" << false;
 }
 
 void TestMosswickStart::startFile()
@@ -174,6 +177,7 @@ void TestMosswickStart::startFile()
     QFETCH(QString, kind);
     QFETCH(QRgb, entry10);
     QFETCH(QString, format);
+    QFETCH(bool, message);
     QStringList arguments { "mosswick" };
     if (!kind.isEmpty())
         arguments << fixture(kind);
@@ -184,7 +188,14 @@ void TestMosswickStart::startFile()
     QCOMPARE(checkedFormat(), format);
     const std::optional<palfmt::SaveFormat> chosen = window->saveFormat();
     QCOMPARE(chosen ? palfmt::tagOf(*chosen) : QString(), format);
-    QVERIFY(dialogs->shown.isEmpty());
+    const QList<kit::ScriptedDialogs::Shown> messages = dialogs->messages();
+    QCOMPARE(dialogs->shown.size(), messages.size());
+    QCOMPARE(messages.size(), message ? 1 : 0);
+    if (message)
+        QVERIFY2(
+            messages[0].text.startsWith(QStringLiteral("The palette could not be loaded from %1.\n")
+                                            .arg(QDir::toNativeSeparators(fixture(kind)))),
+            qPrintable(messages[0].text));
 }
 
 bool TestMosswickStart::dropUrls(const QList<QUrl> &urls)
@@ -261,18 +272,7 @@ void TestMosswickStart::program()
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    QProcess process;
-    process.start(QStringLiteral(MOSSWICK_PROGRAM), arguments);
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), status);
-    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), out);
-    // Qt may add its own notes (a missing runtime folder) before the line.
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-    if (err.isEmpty())
-        QCOMPARE(errors, err);
-    else
-        QVERIFY2(errors.endsWith(err), qPrintable(errors));
+    kit::checkProgramRun(QStringLiteral(MOSSWICK_PROGRAM), arguments, status, out, err);
 }
 
 QTEST_MAIN(TestMosswickStart)

@@ -94,6 +94,11 @@ private slots:
     void jascReading();
     void jascFailures_data();
     void jascFailures();
+    void jascLineEnds_data();
+    void jascLineEnds();
+    void jascTooFewLinesSaysHowMany();
+    void bitmapColourTable_data();
+    void bitmapColourTable();
 
     void atomicReplace();
     void writeFailureKeepsOldFile();
@@ -262,6 +267,64 @@ void TestPaletteFormats::fixedLayouts_data()
     QTest::newRow("RIFF with count 16 reads entry 200") << riff16 << SourceKind::Riff << 200 << 0xAA << 0xBB << 0xCC;
 }
 
+// A bitmap's file header and an info header of the given size (the size
+// field set, the rest of the header 0x01 bytes; at most 124 of them), then a
+// colour table whose entry i is (i, 255 - i, 7) stored blue first, then
+// pixel bytes.
+QByteArray bitmapWithInfoHeader(quint32 infoHeaderSize, const char *type = "BM")
+{
+    QByteArray bytes = QByteArray(type) + QByteArray(12, '\x01');
+    for (int k = 0; k < 4; ++k)
+        bytes.append(char((infoHeaderSize >> (8 * k)) & 0xFF));
+    bytes.append(QByteArray(14 + qMin<qsizetype>(infoHeaderSize, 124) - bytes.size(), '\x01'));
+    for (int i = 0; i < PaletteSize; ++i)
+        bytes.append('\x07').append(char(255 - i)).append(char(i)).append('\0');
+    return bytes + QByteArray(64, '\x05');
+}
+
+void TestPaletteFormats::bitmapColourTable_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<bool>("wholeTable"); // the table written is the table read
+    QTest::newRow("40-byte info header") << bitmapWithInfoHeader(40) << qint64(54) << true;
+    QTest::newRow("52-byte info header") << bitmapWithInfoHeader(52) << qint64(66) << true;
+    QTest::newRow("56-byte info header") << bitmapWithInfoHeader(56) << qint64(70) << true;
+    QTest::newRow("108-byte info header (version 4)") << bitmapWithInfoHeader(108) << qint64(122) << true;
+    QTest::newRow("124-byte info header (version 5)") << bitmapWithInfoHeader(124) << qint64(138) << true;
+    // Sizes of no info header version, and "BM" elsewhere than at the start,
+    // keep the table at 54.
+    QTest::newRow("size 12 (core header) read at 54") << bitmapWithInfoHeader(12) << qint64(54) << false;
+    QTest::newRow("size 64 read at 54") << bitmapWithInfoHeader(64) << qint64(54) << false;
+    QTest::newRow("size 4294967295 read at 54") << bitmapWithInfoHeader(0xFFFFFFFF) << qint64(54) << false;
+    QTest::newRow("BM at position 1, size 124 read at 54")
+        << QByteArray("x") + bitmapWithInfoHeader(124) << qint64(54) << false;
+    QTest::newRow("shorter than the size field") << QByteArray("BM\x01\x01") << qint64(54) << false;
+}
+
+void TestPaletteFormats::bitmapColourTable()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, offset);
+    QFETCH(bool, wholeTable);
+    QCOMPARE(bitmapColourTableOffset(bytes.left(18)), offset);
+    const Result<Palette> palette = readBytes(bytes, SourceKind::Bitmap);
+    QVERIFY(palette.ok());
+    // What the reader takes is the table of four-byte entries at that offset,
+    // blue first, black beyond the end of the file.
+    QByteArray table = bytes.mid(offset, 4 * PaletteSize);
+    table.resize(4 * PaletteSize, '\0');
+    for (int i = 0; i < PaletteSize; ++i) {
+        const auto *p = reinterpret_cast<const std::uint8_t *>(table.constData() + 4 * i);
+        QCOMPARE((*palette)[i], (Rgb{p[2], p[1], p[0]}));
+    }
+    // After a header of a known size no header byte becomes a colour.
+    if (wholeTable) {
+        for (int i = 0; i < PaletteSize; ++i)
+            QCOMPARE((*palette)[i], (Rgb{std::uint8_t(i), std::uint8_t(255 - i), 7}));
+    }
+}
+
 void TestPaletteFormats::fixedLayouts()
 {
     QFETCH(QByteArray, bytes);
@@ -344,17 +407,14 @@ void TestPaletteFormats::jascFailures_data()
     QByteArray sixteen = "JASC-PAL\r\n0100\r\n16\r\n";
     for (int i = 0; i < 16; ++i)
         sixteen += "1 2 3\r\n";
-    // The count line is one byte shorter, so the 21 bytes passed over take the
-    // first "1" of the colour lines and " 2 3" is read as an item.
-    QTest::newRow("16-colour file misread") << sixteen << ErrorCode::JascBadItem;
+    // Its 16 colour lines are read as such, then the file ends.
+    QTest::newRow("16-colour file ends early") << sixteen << ErrorCode::JascTooFewLines;
     QTest::newRow("16 good lines end early") << jascWith(-1, {}, 16) << ErrorCode::JascTooFewLines;
     QTest::newRow("header only") << jascHeader() << ErrorCode::JascTooFewLines;
     QTest::newRow("shorter than the header") << QByteArray("JASC-PAL\r\n") << ErrorCode::JascTooFewLines;
-    QByteArray lfOnly = jascWith();
-    lfOnly.replace("\r\n", "\n");
-    // 21 bytes reach three characters into the colour lines, so "0 0 0" is
-    // read from its last "0": an item with no space.
-    QTest::newRow("LF-only lines misread") << lfOnly << ErrorCode::JascBadItem;
+    QTest::newRow("no line end at all") << QByteArray("JASC-PAL 0100 256 0 0 0") << ErrorCode::JascTooFewLines;
+    QByteArray longLine = QByteArray("JASC-PAL\r\n") + QByteArray(100000, '7') + "\r\n256\r\n";
+    QTest::newRow("header line of 100000 bytes, then no colours") << longLine << ErrorCode::JascTooFewLines;
 }
 
 void TestPaletteFormats::jascFailures()
@@ -365,6 +425,51 @@ void TestPaletteFormats::jascFailures()
     QVERIFY(!palette.ok());
     QCOMPARE(palette.error().code, code);
     QVERIFY(!describe(palette.error()).isEmpty());
+}
+
+void TestPaletteFormats::jascLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd"); // empty: mixed, a different one on each line
+    QTest::addColumn<QByteArray>("header"); // the three header lines, joined by the line end
+    QTest::newRow("CR LF") << QByteArray("\r\n") << QByteArray("JASC-PAL|0100|256");
+    QTest::newRow("LF") << QByteArray("\n") << QByteArray("JASC-PAL|0100|256");
+    QTest::newRow("CR") << QByteArray("\r") << QByteArray("JASC-PAL|0100|256");
+    QTest::newRow("mixed") << QByteArray() << QByteArray("JASC-PAL|0100|256");
+    QTest::newRow("LF, count line with a blank") << QByteArray("\n") << QByteArray("JASC-PAL|0100|256 ");
+    QTest::newRow("CR LF, header lines of other lengths")
+        << QByteArray("\r\n") << QByteArray("JASC-PAL|010|0256");
+}
+
+void TestPaletteFormats::jascLineEnds()
+{
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(QByteArray, header);
+    const QByteArray mixed[] = {"\r\n", "\n", "\r"};
+    int line = 0;
+    const auto end = [&] { return lineEnd.isEmpty() ? mixed[line++ % 3] : lineEnd; };
+    QByteArray text;
+    for (const QByteArray &part : header.split('|'))
+        text += part + end();
+    const Palette palette = mixedPalette();
+    for (const Rgb &e : palette)
+        text += QByteArray::number(e.red) + ' ' + QByteArray::number(e.green) + ' '
+            + QByteArray::number(e.blue) + end();
+    const Result<Palette> read = readBytes(text, SourceKind::Jasc);
+    QVERIFY2(read.ok(), read.ok() ? "" : qPrintable(describe(read.error())));
+    QVERIFY(*read == palette);
+    // The last line's end may be missing.
+    text.chop(text.endsWith("\r\n") ? 2 : 1);
+    const Result<Palette> unended = readBytes(text, SourceKind::Jasc);
+    QVERIFY(unended.ok());
+    QVERIFY(*unended == palette);
+}
+
+void TestPaletteFormats::jascTooFewLinesSaysHowMany()
+{
+    const Result<Palette> sixteen = readBytes(jascWith(-1, {}, 16), SourceKind::Jasc);
+    QVERIFY(!sixteen.ok());
+    QCOMPARE(describe(sixteen.error()),
+             QStringLiteral("The file ends before 256 colour lines: it holds 16."));
 }
 
 void TestPaletteFormats::atomicReplace()

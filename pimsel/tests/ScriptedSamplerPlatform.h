@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <utility>
+
 namespace pimsel {
 
 // A SamplerPlatform for tests. The "screen" is a picture whose top-left pixel
@@ -26,6 +28,24 @@ public:
     int clipboardWrites = 0;
     QStringList log; // waits, shading and help requests, in order
     std::function<void(bool)> shadingChanged;
+    bool reportsMotion = false; // answer of watchPointerMotion
+    std::function<void()> motionReport;
+    bool motionAwaited = false;
+    bool motionPending = false;
+    int motionAwaits = 0;
+    int motionTakes = 0;
+
+    // The user moves the pointer with the mouse.
+    void movePointerByDevice(QPoint pos)
+    {
+        pointer = pos;
+        if (!motionAwaited) {
+            motionPending = true;
+            return;
+        }
+        motionAwaited = false;
+        motionReport();
+    }
 
     QPoint pointerPos() override
     {
@@ -39,6 +59,27 @@ public:
             pos.setY(qBound(desktop.top(), pos.y(), desktop.bottom()));
         }
         pointer = pos;
+    }
+    bool watchPointerMotion(std::function<void()> moved) override
+    {
+        motionReport = std::move(moved);
+        return reportsMotion;
+    }
+    bool takePointerMotion() override
+    {
+        ++motionTakes;
+        motionAwaited = false;
+        return std::exchange(motionPending, false);
+    }
+    void awaitPointerMotion() override
+    {
+        ++motionAwaits;
+        if (!motionPending) {
+            motionAwaited = true;
+            return;
+        }
+        motionPending = false;
+        motionReport();
     }
     QImage grabScreen(const QRect &rect) override
     {

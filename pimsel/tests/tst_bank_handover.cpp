@@ -116,6 +116,8 @@ private slots:
     void savedRowComesBackAtTheNextStart();
     void bankNeverOpenedLeavesItsSectionAlone();
     void bankHelpAndErrorsGoThroughTheSampler();
+    void bankOpensClearOfTheSampler_data();
+    void bankOpensClearOfTheSampler();
 };
 
 void TestBankHandover::f12HandsOverWhileSamplingGoesOn()
@@ -225,6 +227,56 @@ void TestBankHandover::bankHelpAndErrorsGoThroughTheSampler()
     // The bank writes through the sampler's settings file.
     p.closeButton()->click();
     QCOMPARE(kit::IniFile(p.iniPath()).readInteger("form2", "1", 0), clBtnFace);
+}
+
+void TestBankHandover::bankOpensClearOfTheSampler_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QPoint>("saved");
+    QTest::addColumn<bool>("moved");
+    // The test screen is 800 x 600; the sampler sits at its top-left corner.
+    const QByteArray sampler = "[position]\nleft=0\ntop=0\n";
+    QTest::newRow("default place over the sampler: beside it")
+        << sampler << QPoint(30, 30) << true;
+    QTest::newRow("saved place over the sampler: beside it")
+        << sampler + "[form2]\nleft=100\ntop=20\n" << QPoint(100, 20) << true;
+    QTest::newRow("saved place apart: kept")
+        << sampler + "[form2]\nleft=240\ntop=10\n" << QPoint(240, 10) << false;
+}
+
+void TestBankHandover::bankOpensClearOfTheSampler()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QPoint, saved);
+    QFETCH(bool, moved);
+    Program p;
+    {
+        QFile file(p.iniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+    }
+    p.start();
+    QRect bank;
+    QRect sampler;
+    bool ownWindow = false;
+    p.pressF12([&] {
+        bank = p.form2->frameGeometry();
+        sampler = p.form1->frameGeometry();
+        // For the window manager a window of its own, not a dialog that it
+        // would keep above the sampler.
+        ownWindow = p.form2->windowType() == Qt::Window;
+        p.closeButton()->click();
+    });
+    QVERIFY(!bank.isEmpty());
+    QVERIFY2(!bank.intersects(sampler),
+        qPrintable(QStringLiteral("bank at %1, %2").arg(bank.x()).arg(bank.y())));
+    QCOMPARE(bank.topLeft() != saved, moved);
+    QVERIFY(ownWindow);
+    QVERIFY(p.form1->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // The place it opened at is the one written back.
+    const kit::IniFile settings(p.iniPath());
+    QCOMPARE(QPoint(settings.readInteger("form2", "left", -1), settings.readInteger("form2", "top", -1)),
+        bank.topLeft());
 }
 
 QTEST_MAIN(TestBankHandover)

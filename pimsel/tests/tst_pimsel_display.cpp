@@ -4,6 +4,7 @@
 #include "ColorReadouts.h"
 #include "IniFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,9 +12,12 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <functional>
 
 using namespace pimsel;
 
@@ -63,6 +67,19 @@ void xdo(const QStringList &args)
     run("xdotool", args);
 }
 
+// Moves the pointer as a mouse does, through the server's test device, so
+// that the server reports the device's motion to pimsel (a warp, xdotool's
+// mousemove, is no device motion).
+void moveByDevice(QPoint to)
+{
+    for (int i = 0; i < 3; ++i) {
+        const QPoint delta = to - pointer();
+        if (delta.isNull())
+            return;
+        xdo({"mousemove_relative", "--", QString::number(delta.x()), QString::number(delta.y())});
+    }
+}
+
 // The five readout texts pimsel must show for the pixel at (x, y).
 QStringList expectedTexts(int x, int y)
 {
@@ -75,7 +92,9 @@ QStringList expectedTexts(int x, int y)
 // One running pimsel, started from its copy in a temporary folder.
 class Pimsel {
 public:
-    Pimsel(const QString &folder, const QStringList &environment, bool moveAway = true)
+    // launcher: a program and its arguments that start pimsel, given last.
+    Pimsel(const QString &folder, const QStringList &environment, bool moveAway = true,
+           const QStringList &launcher = {})
         : folder_(folder)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -84,7 +103,10 @@ public:
             env.insert(pair.section('=', 0, 0), pair.section('=', 1));
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(folder + "/pimsel", {});
+        if (launcher.isEmpty())
+            process_.start(folder + "/pimsel", {});
+        else
+            process_.start(launcher.first(), launcher.mid(1) << folder + "/pimsel");
         QElapsedTimer waited;
         waited.start();
         while (window_.isEmpty() && waited.elapsed() < 10000) {
@@ -118,7 +140,7 @@ public:
     // Moves the pointer and waits until a sample at that place has been taken.
     bool sampleAt(QPoint pos)
     {
-        xdo({"mousemove", QString::number(pos.x()), QString::number(pos.y())});
+        moveByDevice(pos);
         return waitForPosition(pos);
     }
     bool waitForPosition(QPoint pos)
@@ -146,6 +168,18 @@ public:
         key("Escape");
         return process_.waitForFinished(5000) && process_.exitCode() == 0;
     }
+    bool closedWithEsc()
+    {
+        key("Escape");
+        return waitForWindowGone();
+    }
+    bool waitForWindowGone()
+    {
+        for (int i = 0; i < 50; ++i, QThread::msleep(100))
+            if (run("xdotool", {"search", "--name", "^Pimsel v1.4$"}).isEmpty())
+                return true;
+        return false;
+    }
 
 private:
     QString folder_;
@@ -165,6 +199,25 @@ QStringList windowsNamed(const QString &pattern)
 {
     return QString::fromLatin1(run("xdotool", {"search", "--onlyvisible", "--name", pattern}))
         .split('\n', Qt::SkipEmptyParts);
+}
+
+// Waits up to five seconds for done; the window manager and the program may
+// take a while on a busy machine.
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 5000)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+bool bankClosed()
+{
+    return waitFor([] { return windowsNamed("Color Bank").isEmpty(); });
 }
 
 // The colour shown on the screen at pos.
@@ -197,6 +250,8 @@ private slots:
     void samplesAndCopiesOnTwoMonitors();
     void scaledDisplayUsesDevicePixels();
     void colorBankWhileTheSamplerFollows();
+    void colorBankOpensBesideTheSamplerWhichStaysAbove();
+    void withoutXInputItAsksAtEveryTick();
 
 private:
     QTemporaryDir dir_;
@@ -270,7 +325,7 @@ void TestPimselDisplay::samplesAndCopiesOnTwoMonitors()
 
         // Ctrl pauses: the readouts stay while the pointer moves.
         pimsel.key("ctrl");
-        xdo({"mousemove", "520", "410"});
+        moveByDevice({520, 410});
         QThread::msleep(300);
         pimsel.key("F5");
         QCOMPARE(clipboardText(), "501, 400");
@@ -298,7 +353,7 @@ void TestPimselDisplay::samplesAndCopiesOnTwoMonitors()
         checkPicture(clipboardImage(), {200, 300}, 3);
         // Esc ends the program also while its help window is open.
         const QPoint help = clientOrigin(again.window()) + QPoint(85, 90);
-        xdo({"mousemove", QString::number(help.x()), QString::number(help.y())});
+        moveByDevice(help);
         xdo({"click", "1"});
         QString helpWindow;
         for (int i = 0; i < 50 && helpWindow.isEmpty(); ++i, QThread::msleep(100))
@@ -358,7 +413,7 @@ void TestPimselDisplay::colorBankWhileTheSamplerFollows()
         QCOMPARE(screenPixel(bankClient + QPoint(384 + 20, 5 + 12)), capturedColor);
 
         // ... and the sampler goes on following the pointer while the bank is open.
-        xdo({"mousemove", QString::number(later.x()), QString::number(later.y())});
+        moveByDevice(later);
         const QPoint swatch = samplerClient + QPoint(2 + 30, 81 + 9);
         bool followed = false;
         for (int i = 0; i < 40 && !followed; ++i, QThread::msleep(100))
@@ -380,18 +435,17 @@ void TestPimselDisplay::colorBankWhileTheSamplerFollows()
         // Save the captured colour into row 1 with a note, close with Esc.
         xdo({"windowactivate", "--sync", bank});
         const QPoint row1 = bankClient + QPoint(32 + 40, 36 + 10);
-        xdo({"mousemove", QString::number(row1.x()), QString::number(row1.y())});
+        moveByDevice(row1);
         xdo({"click", "3"});
         QThread::msleep(400);
         xdo({"key", "s"});
         QThread::msleep(200);
-        xdo({"mousemove", QString::number(row1.x() + 250), QString::number(row1.y())});
+        moveByDevice(row1 + QPoint(250, 0));
         xdo({"click", "1"});
         xdo({"type", "start line"});
         QCOMPARE(screenPixel(row1), capturedColor);
         xdo({"key", "Escape"});
-        QThread::msleep(300);
-        QVERIFY(windowsNamed("Color Bank").isEmpty());
+        QVERIFY(bankClosed());
 
         // The sampler takes keys again (and has followed the pointer to the note).
         const QPoint last = pointer();
@@ -417,8 +471,65 @@ void TestPimselDisplay::colorBankWhileTheSamplerFollows()
     QCOMPARE(screenPixel(clientOrigin(bank) + QPoint(32 + 40, 36 + 10)), capturedColor);
     xdo({"windowactivate", "--sync", bank});
     xdo({"key", "Escape"});
-    QThread::msleep(300);
+    QVERIFY(bankClosed());
     QVERIFY(again.closeWithEsc());
+}
+
+void TestPimselDisplay::colorBankOpensBesideTheSamplerWhichStaysAbove()
+{
+    // The default places: the sampler at (100, 50), the bank at (30, 30).
+    freshProgramFolder("beside");
+    Pimsel pimsel(program_, {}, false);
+    QVERIFY(pimsel.started());
+    const QPoint at(300, 700);
+    const QRgb color = coded(at.x(), at.y()) & 0xFFFFFF;
+    QVERIFY(pimsel.sampleAt(at));
+    pimsel.key("F12");
+    QString bank;
+    for (int i = 0; i < 50 && bank.isEmpty(); ++i, QThread::msleep(100))
+        bank = windowsNamed("Color Bank").value(0);
+    QVERIFY(!bank.isEmpty());
+    QThread::msleep(300);
+    const QPoint sampler = clientOrigin(pimsel.window());
+    const QPoint swatch = sampler + QPoint(2 + 30, 81 + 9);
+    const QPoint readouts = sampler + QPoint(105 + 60, 2 + 50);
+    QCOMPARE(screenPixel(swatch), color);
+    QVERIFY(clientOrigin(bank).x() > readouts.x() || clientOrigin(bank).y() > readouts.y());
+
+    // Moved over the sampler, the bank stays below it.
+    xdo({"windowmove", "--sync", bank, QString::number(sampler.x() - 20),
+         QString::number(sampler.y() - 20)});
+    QThread::msleep(300);
+    QCOMPARE(clientOrigin(bank).x() < swatch.x(), true);
+    QCOMPARE(screenPixel(swatch), color);
+
+    xdo({"windowactivate", "--sync", bank});
+    xdo({"key", "Escape"});
+    QVERIFY(bankClosed());
+    QVERIFY(pimsel.closeWithEsc());
+}
+
+void TestPimselDisplay::withoutXInputItAsksAtEveryTick()
+{
+    // Through a proxy display that offers no extension at all, pimsel meets
+    // an X server without XInput 2.
+    QVERIFY2(!QStandardPaths::findExecutable("xtrace").isEmpty(), "needs xtrace");
+    int display = 100 + static_cast<int>(QCoreApplication::applicationPid() % 400);
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
+        ++display;
+    freshProgramFolder("without-xinput");
+    Pimsel pimsel(program_, {}, true,
+                  {"xtrace", "--denyextensions", "--nocopyauthentication", "--fakedisplay",
+                   QStringLiteral(":%1").arg(display), "--outfile", "/dev/null", "--"});
+    QVERIFY(pimsel.started());
+    // It asks for the position at every tick, so it follows even a warp,
+    // which is no device motion.
+    for (const QPoint pos : {QPoint(150, 120), QPoint(700, 300)}) {
+        xdo({"mousemove", QString::number(pos.x()), QString::number(pos.y())});
+        QVERIFY(pimsel.waitForPosition(pos));
+        QCOMPARE(pimsel.readouts(), expectedTexts(pos.x(), pos.y()));
+    }
+    QVERIFY(pimsel.closedWithEsc());
 }
 
 QTEST_GUILESS_MAIN(TestPimselDisplay)

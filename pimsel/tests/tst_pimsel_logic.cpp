@@ -66,6 +66,8 @@ private slots:
     void magnifiesEachZoom_data();
     void magnifiesEachZoom();
     void rejectsCaptureOfWrongSize();
+    void sameViewComparesPixels_data();
+    void sameViewComparesPixels();
     void sampleReadouts_data();
     void sampleReadouts();
     void samplingStateFlags_data();
@@ -82,6 +84,8 @@ private slots:
     void windowPosition();
     void windowSize_data();
     void windowSize();
+    void bankPlacedClearOfTheSampler_data();
+    void bankPlacedClearOfTheSampler();
     void helpFileTopics();
     void shippedHelpFileHasBankTopic();
 };
@@ -122,6 +126,35 @@ void TestPimselLogic::rejectsCaptureOfWrongSize()
     QVERIFY(magnify(QImage(), 6).isNull());
     QImage small(10, 10, QImage::Format_RGB32);
     QVERIFY(!magnifyInto(codedCapture(12), 6, small));
+}
+
+void TestPimselLogic::sameViewComparesPixels_data()
+{
+    QTest::addColumn<QImage>("a");
+    QTest::addColumn<QImage>("b");
+    QTest::addColumn<bool>("same");
+    QImage view(ViewSide, ViewSide, QImage::Format_RGB32);
+    view.fill(qRgb(10, 20, 30));
+    QImage copy = view.copy();
+    QImage changed = view.copy();
+    changed.setPixel(47, 47, qRgb(10, 20, 31));
+    QImage smaller(24, 24, QImage::Format_RGB32);
+    smaller.fill(qRgb(10, 20, 30));
+    QTest::newRow("the same picture") << view << view << true;
+    QTest::newRow("a copy with the same pixels") << view << copy << true;
+    QTest::newRow("last pixel differs") << view << changed << false;
+    QTest::newRow("other size") << view << smaller << false;
+    QTest::newRow("two null pictures") << QImage() << QImage() << true;
+    QTest::newRow("null and a picture") << QImage() << view << false;
+}
+
+void TestPimselLogic::sameViewComparesPixels()
+{
+    QFETCH(QImage, a);
+    QFETCH(QImage, b);
+    QFETCH(bool, same);
+    QCOMPARE(sameView(a, b), same);
+    QCOMPARE(sameView(b, a), same);
 }
 
 void TestPimselLogic::sampleReadouts_data()
@@ -404,6 +437,57 @@ void TestPimselLogic::windowSize()
     QFETCH(QSize, available);
     QFETCH(QSize, shown);
     QCOMPARE(showableWindowSize(saved, minimum, available), shown);
+}
+
+void TestPimselLogic::bankPlacedClearOfTheSampler_data()
+{
+    QTest::addColumn<QPoint>("saved");
+    QTest::addColumn<QRect>("sampler");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("placed");
+    QTest::addColumn<bool>("clear"); // the bank covers no part of the sampler
+    const QRect screen(0, 0, 1280, 1024);
+    const QRect sampler(100, 50, 231, 130); // right edge 330, bottom 179
+    QTest::newRow("apart: the saved place") << QPoint(600, 300) << sampler << screen
+                                            << QPoint(600, 300) << true;
+    QTest::newRow("edge to edge is not covering")
+        << QPoint(331, 0) << sampler << screen << QPoint(331, 0) << true;
+    QTest::newRow("default places: right of the sampler")
+        << QPoint(30, 30) << sampler << screen << QPoint(331, 50) << true;
+    QTest::newRow("no room on the right: left of it")
+        << QPoint(900, 40) << QRect(1000, 50, 231, 130) << screen << QPoint(454, 50) << true;
+    QTest::newRow("low sampler: raised so that the bank fits")
+        << QPoint(150, 800) << QRect(100, 900, 231, 100) << screen << QPoint(331, 446) << true;
+    QTest::newRow("no room left or right: below")
+        << QPoint(30, 30) << QRect(0, 50, 1100, 130) << screen << QPoint(0, 180) << true;
+    QTest::newRow("room above only") << QPoint(30, 650) << QRect(0, 700, 1100, 130) << screen
+                                     << QPoint(0, 122) << true;
+    QTest::newRow("fits beside nowhere: the roomiest side, on the screen")
+        << QPoint(30, 30) << QRect(100, 50, 229, 108) << QRect(0, 0, 800, 600)
+        << QPoint(254, 22) << false;
+    QTest::newRow("sampler on the second monitor: beside it there")
+        << QPoint(1290, 90) << QRect(1300, 100, 231, 130) << QRect(1280, 0, 1024, 768)
+        << QPoint(1531, 100) << true;
+    QTest::newRow("monitor too narrow beside: below, not across its edge")
+        << QPoint(30, 30) << sampler << QRect(0, 0, 640, 1024) << QPoint(94, 180) << true;
+    QTest::newRow("no screen: right of the sampler")
+        << QPoint(30, 30) << sampler << QRect() << QPoint(331, 50) << true;
+}
+
+void TestPimselLogic::bankPlacedClearOfTheSampler()
+{
+    QFETCH(QPoint, saved);
+    QFETCH(QRect, sampler);
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, placed);
+    QFETCH(bool, clear);
+    const QSize bank(546, 578);
+    const QPoint place = placeClearOf(QRect(saved, bank), sampler, screen);
+    QCOMPARE(place, placed);
+    QCOMPARE(!QRect(place, bank).intersects(sampler), clear);
+    // Moved, it lies whole on the sampler's screen.
+    if (place != saved && !screen.isEmpty())
+        QVERIFY(screen.contains(QRect(place, bank)));
 }
 
 void TestPimselLogic::helpFileTopics()

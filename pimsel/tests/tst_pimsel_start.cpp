@@ -1,7 +1,9 @@
 // Where pimsel finds its help file and keeps its settings, as a copy of its
 // own or installed, and its command line, with the real program run for what only main() does.
 #include "PimselCommandLine.h"
+#include "ProgramRun.h"
 #include "ProgramFiles.h"
+#include "SamplerSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,8 +101,11 @@ void TestPimselStart::program_data()
     QTest::addColumn<QString>("err");
     QTest::newRow("--version") << QStringList { "--version" } << 0 << "pimsel 1.4\n"
                                << "";
+    // The program sees the session this test sees.
+    const QString session
+        = pimsel::describeSamplerSession(pimsel::samplerSessionFor(kit::detectWindowing()));
     QTest::newRow("--help") << QStringList { "--help" } << 0
-                            << kit::helpText(pimsel::commandLineSyntax()) << "";
+                            << kit::helpText(pimsel::commandLineSyntax(session)) << "";
     QTest::newRow("unknown option") << QStringList { "--zoom=2" } << 2 << ""
                                     << "pimsel: Unknown option 'zoom'. Try 'pimsel --help'.\n";
     QTest::newRow("an argument")
@@ -114,18 +119,7 @@ void TestPimselStart::program()
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    QProcess process;
-    process.start(QStringLiteral(PIMSEL_EXECUTABLE), arguments);
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), status);
-    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), out);
-    // Qt may add its own notes (a missing runtime folder) before the line.
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-    if (err.isEmpty())
-        QCOMPARE(errors, err);
-    else
-        QVERIFY2(errors.endsWith(err), qPrintable(errors));
+    kit::checkProgramRun(QStringLiteral(PIMSEL_EXECUTABLE), arguments, status, out, err);
 }
 
 QTEST_GUILESS_MAIN(TestPimselStart)

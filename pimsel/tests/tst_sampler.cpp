@@ -2,6 +2,8 @@
 // keys, rolling, settings and help.
 #include "Controls.h"
 #include "ScriptedDialogs.h"
+#include "Readout.h"
+#include "SampleSwatch.h"
 #include "ScriptedSamplerPlatform.h"
 #include "TestFiles.h"
 #include "Unit1.h"
@@ -102,10 +104,22 @@ class TestSampler : public QObject {
 private slots:
     void startsWithDefaultsAndPlaceholders();
     void layoutPlacesEveryControl();
+    void readoutsDrawAsPlainLabels_data();
+    void readoutsDrawAsPlainLabels();
+    void swatchDrawsAsABoxedLabel_data();
+    void swatchDrawsAsABoxedLabel();
+    void shrinkingKeepsThePanelWhole_data();
+    void shrinkingKeepsThePanelWhole();
     void samplesSquareAt4x();
+    void viewIsDrawnInItsFrame();
     void zoomButtonsMagnify_data();
     void zoomButtonsMagnify();
     void stillPointerTakesNoSample();
+    void onlyWhatChangedIsDrawnAgain();
+    void motionReportsWakeTheSampler();
+    void motionWhileSamplingIsOffIsSampledOnResuming_data();
+    void motionWhileSamplingIsOffIsSampledOnResuming();
+    void pointerMovedByKeysIsFollowedWithoutReport();
     void screenEdgeShowsBlackAndFailedReadIsAllBits();
     void zoomFromSettingsAndKeys_data();
     void zoomFromSettingsAndKeys();
@@ -180,6 +194,111 @@ void TestSampler::layoutPlacesEveryControl()
     // Just large enough for the panel, with a small margin.
     QVERIFY(w.width() > 225 && w.width() <= 232);
     QVERIFY(w.height() > 104 && w.height() <= 111);
+    // The crosshair is black on every desktop theme.
+    for (const char *line :
+        { "StaticTextLodret", "StaticTextLodret2", "StaticTextVandret", "StaticTextVandret2" })
+        QCOMPARE(f.control<QFrame>(line)->palette().color(QPalette::Window), QColor(Qt::black));
+}
+
+namespace {
+
+// A label or a readout filled light yellow, as the window shows it, drawn.
+QImage drawn(QLabel &label, QSize size, const QColor &background)
+{
+    label.setGeometry(QRect(QPoint(6, 6), size));
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::Window, background);
+    label.setPalette(palette);
+    label.setAutoFillBackground(true);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    label.render(&image);
+    return image;
+}
+
+} // namespace
+
+void TestSampler::readoutsDrawAsPlainLabels_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("HTML code") << "FF8000";
+    QTest::newRow("colour identifier") << "clSilver";
+    QTest::newRow("decimal") << "255,128,0";
+    QTest::newRow("TColor") << "$00ECEBEA";
+    QTest::newRow("position with a minus") << "-1234, 567";
+    QTest::newRow("letters below the baseline") << "Fuchsia gjpqy";
+    QTest::newRow("wider than the readout") << "-2147483648, -2147483648";
+    QTest::newRow("empty") << "";
+}
+
+void TestSampler::readoutsDrawAsPlainLabels()
+{
+    QFETCH(QString, text);
+    Fixture f;
+    f.start();
+    // The window's readouts draw their text themselves, pixel for pixel as
+    // a plain label of the window's font and the same alignment does.
+    auto *readout = f.label("LabelHexFarve");
+    QVERIFY(qobject_cast<Readout *>(readout));
+    QWidget host;
+    host.setFont(f.form->font());
+    QLabel label(text, &host);
+    Readout own(text, &host);
+    label.setAlignment(own.alignment());
+    const QColor yellow(255, 255, 200);
+    QCOMPARE(drawn(own, readout->size(), yellow), drawn(label, readout->size(), yellow));
+}
+
+void TestSampler::swatchDrawsAsABoxedLabel_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("black") << QColor(Qt::black);
+    QTest::newRow("white") << QColor(Qt::white);
+    QTest::newRow("red") << QColor(255, 0, 0);
+    QTest::newRow("mid grey") << QColor(118, 118, 118);
+}
+
+void TestSampler::swatchDrawsAsABoxedLabel()
+{
+    QFETCH(QColor, color);
+    Fixture f;
+    f.start();
+    auto *swatch = f.label("LabelPixelFarve");
+    QVERIFY(qobject_cast<SampleSwatch *>(swatch));
+    QCOMPARE(swatch->frameWidth(), 1);
+    QWidget host;
+    QLabel boxed(&host);
+    boxed.setFrameStyle(QFrame::Box | QFrame::Plain);
+    boxed.setLineWidth(1);
+    SampleSwatch own(&host);
+    QCOMPARE(drawn(own, swatch->size(), color), drawn(boxed, swatch->size(), color));
+}
+
+void TestSampler::shrinkingKeepsThePanelWhole_data()
+{
+    QTest::addColumn<QSize>("asked");
+    QTest::newRow("120 x 60") << QSize(120, 60);
+    QTest::newRow("narrower only") << QSize(150, 200);
+    QTest::newRow("lower only") << QSize(300, 50);
+    QTest::newRow("nothing") << QSize(0, 0);
+}
+
+void TestSampler::shrinkingKeepsThePanelWhole()
+{
+    QFETCH(QSize, asked);
+    Fixture f;
+    f.start();
+    const QRect panel = f.control<QFrame>("PanelData")->geometry();
+    f.form->resize(asked);
+    QVERIFY2(f.form->rect().contains(panel),
+        qPrintable(QStringLiteral("%1 x %2").arg(f.form->width()).arg(f.form->height())));
+    QVERIFY(f.form->minimumWidth() > panel.right() && f.form->minimumHeight() > panel.bottom());
+    // Rolling up goes below the minimum; rolled down, it holds again.
+    f.form->WMNCLButtonDblClk(2);
+    QCOMPARE(f.form->clientHeight(), 0);
+    f.form->WMNCLButtonDblClk(2);
+    f.form->resize(asked);
+    QVERIFY(f.form->rect().contains(panel));
 }
 
 void TestSampler::samplesSquareAt4x()
@@ -202,6 +321,26 @@ void TestSampler::samplesSquareAt4x()
     QCOMPARE(f.form->pixelColor(), 0x6464);
     QCOMPARE(f.form->lastSamplePos(), QPoint(100, 100));
     QCOMPARE(f.label("LabelPixelFarve")->palette().color(QPalette::Window), QColor(100, 100, 0));
+}
+
+void TestSampler::viewIsDrawnInItsFrame()
+{
+    Fixture f;
+    f.start();
+    f.sampleAt({ 100, 100 });
+    f.control<QFrame>("StaticTextLodret")->hide(); // the crosshair would cover pixel (27, 25)
+    const QImage shot = f.form->grab().toImage();
+    // The frame: the lines x = 2, x = 51, y = 2 and y = 51, each whole.
+    for (int i = 2; i <= 51; ++i) {
+        for (const QPoint at : { QPoint(2, i), QPoint(51, i), QPoint(i, 2), QPoint(i, 51) })
+            QCOMPARE(shot.pixel(at), qRgb(0, 0, 0));
+    }
+    QVERIFY(shot.pixel(1, 1) != qRgb(0, 0, 0));
+    QVERIFY(shot.pixel(52, 30) != qRgb(0, 0, 0));
+    // Inside it the view: client pixel (3, 3) shows screen pixel (94, 94).
+    QCOMPARE(shot.pixel(3, 3), screenColor(94, 94));
+    QCOMPARE(shot.pixel(50, 50), screenColor(105, 105));
+    QCOMPARE(shot.pixel(27, 25), screenColor(100, 99));
 }
 
 void TestSampler::zoomButtonsMagnify_data()
@@ -258,6 +397,140 @@ void TestSampler::stillPointerTakesNoSample()
     const int reads = f.platform.pointerReads;
     f.sampleAt({5, 5});
     QCOMPARE(f.platform.pointerReads, reads);
+}
+
+namespace {
+
+// Counts the paint events of the widgets it watches.
+struct PaintCounter : QObject {
+    QHash<QObject *, int> paints;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
+} // namespace
+
+void TestSampler::onlyWhatChangedIsDrawnAgain()
+{
+    Fixture f;
+    f.start();
+    f.platform.screen.fill(qRgb(50, 60, 70));
+    f.sampleAt({ 100, 100 });
+    QTest::qWait(20);
+    PaintCounter counter;
+    QWidget *swatch = f.label("LabelPixelFarve");
+    QWidget *position = f.label("LabelPosition");
+    QWidget *html = f.label("LabelHexFarve");
+    for (QWidget *w : { static_cast<QWidget *>(f.form.get()), swatch, position, html })
+        w->installEventFilter(&counter);
+
+    // Over an even area only the position changes.
+    f.sampleAt({ 101, 100 });
+    QTRY_VERIFY(counter.paints.value(position) > 0);
+    QTest::qWait(20);
+    QCOMPARE(counter.paints.value(f.form.get()), 0);
+    QCOMPARE(counter.paints.value(swatch), 0);
+    QCOMPARE(counter.paints.value(html), 0);
+
+    // Another colour under the pointer: view, swatch and codes change.
+    f.platform.screen.setPixel(102, 100, qRgb(255, 0, 0));
+    f.sampleAt({ 102, 100 });
+    QTRY_VERIFY(counter.paints.value(f.form.get()) > 0);
+    QTRY_VERIFY(counter.paints.value(swatch) > 0);
+    QTRY_VERIFY(counter.paints.value(html) > 0);
+    QCOMPARE(f.label("LabelPixelFarve")->palette().color(QPalette::Window), QColor(255, 0, 0));
+}
+
+void TestSampler::motionReportsWakeTheSampler()
+{
+    Fixture f;
+    f.platform.reportsMotion = true;
+    f.start();
+    QVERIFY(f.form->sampling().wokenByMotion());
+    // The end of start-up looks at the pointer once; then the timer rests.
+    QTRY_VERIFY(!f.timer()->isActive());
+    QCOMPARE(f.platform.pointerReads, 1);
+    QVERIFY(f.platform.motionAwaited);
+    f.platform.screen.fill(Qt::white);
+    QTest::qWait(200);
+    QCOMPARE(f.platform.pointerReads, 1);
+    QCOMPARE(f.platform.grabs, 0);
+
+    // The mouse moves: the first tick comes at once, not an interval later.
+    f.platform.movePointerByDevice({ 120, 80 });
+    QVERIFY(f.timer()->isActive());
+    QCOMPARE(f.timer()->interval(), 0);
+    QTRY_COMPARE(f.label("LabelPosition")->text(), "120, 80");
+    QCOMPARE(f.label("LabelColorName")->text(), "White");
+    QCOMPARE(f.timer()->interval(), 50);
+    // Moving on, it is followed at the next tick ...
+    f.platform.movePointerByDevice({ 121, 80 });
+    QTRY_COMPARE(f.label("LabelPosition")->text(), "121, 80");
+    // ... and the timer rests with the pointer, one tick after the last move.
+    QTRY_VERIFY(!f.timer()->isActive());
+    QCOMPARE(f.platform.pointerReads, 3);
+    QCOMPARE(f.platform.grabs, 2);
+    QVERIFY(f.platform.motionAwaited);
+}
+
+void TestSampler::motionWhileSamplingIsOffIsSampledOnResuming_data()
+{
+    QTest::addColumn<QString>("off"); // how sampling is switched off and on again
+    QTest::newRow("paused with Ctrl") << "pause";
+    QTest::newRow("minimised") << "minimise";
+    QTest::newRow("rolled up") << "roll";
+}
+
+void TestSampler::motionWhileSamplingIsOffIsSampledOnResuming()
+{
+    QFETCH(QString, off);
+    Fixture f;
+    f.platform.reportsMotion = true;
+    f.start();
+    QTRY_VERIFY(!f.timer()->isActive());
+    const auto toggle = [&] {
+        if (off == "pause")
+            f.key(Qt::Key_Control);
+        else if (off == "roll")
+            f.form->WMNCLButtonDblClk(2);
+    };
+    toggle();
+    if (off == "minimise")
+        f.form->AppMinimize();
+    QVERIFY(f.form->sampling().frozen());
+    const int reads = f.platform.pointerReads;
+    f.platform.movePointerByDevice({ 60, 70 });
+    f.platform.movePointerByDevice({ 61, 70 });
+    QTest::qWait(150);
+    QCOMPARE(f.platform.pointerReads, reads);
+    QVERIFY(!f.timer()->isActive());
+    QCOMPARE(f.label("LabelPosition")->text(), "0, 0");
+
+    if (off == "minimise")
+        f.form->AppRestore();
+    else
+        toggle();
+    QVERIFY(!f.form->sampling().frozen());
+    QTRY_COMPARE(f.label("LabelPosition")->text(), "61, 70");
+    QTRY_VERIFY(!f.timer()->isActive());
+}
+
+void TestSampler::pointerMovedByKeysIsFollowedWithoutReport()
+{
+    Fixture f;
+    f.platform.reportsMotion = true;
+    f.platform.pointer = { 200, 150 };
+    f.start();
+    QTRY_COMPARE(f.label("LabelPosition")->text(), "200, 150");
+    QTRY_VERIFY(!f.timer()->isActive());
+    f.key(Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(f.platform.pointer, QPoint(201, 150));
+    QTRY_COMPARE(f.label("LabelPosition")->text(), "201, 150");
+    QTRY_VERIFY(!f.timer()->isActive());
 }
 
 void TestSampler::screenEdgeShowsBlackAndFailedReadIsAllBits()
@@ -511,16 +784,18 @@ void TestSampler::rollHeights_data()
     QTest::addColumn<int>("height");
     QTest::addColumn<QStringList>("up");
     QTest::addColumn<QStringList>("down");
-    QTest::newRow("100") << 100
-                         << QStringList{"80", "wait 14", "60", "wait 14", "40", "wait 14", "20",
-                                        "wait 14", "shade", "wait 14"}
+    // The window is at least 108 high (the panel whole), so the heights
+    // rolled start there.
+    QTest::newRow("120") << 120
+                         << QStringList{"100", "wait 14", "80", "wait 14", "60", "wait 14", "40",
+                                        "wait 14", "20", "wait 14", "shade", "wait 14"}
                          // Rolled up from 20, the window is 20 high already.
-                         << QStringList{"unshade", "40", "60", "80", "100"};
-    QTest::newRow("95: pause before the last step down")
-        << 95
-        << QStringList{"75", "wait 14", "55", "wait 14", "35", "wait 14", "15", "wait 14",
-                       "shade", "wait 14"}
-        << QStringList{"unshade", "20", "40", "60", "80", "wait 14", "95"};
+                         << QStringList{"unshade", "40", "60", "80", "100", "120"};
+    QTest::newRow("115: pause before the last step down")
+        << 115
+        << QStringList{"95", "wait 14", "75", "wait 14", "55", "wait 14", "35", "wait 14", "15",
+                       "wait 14", "shade", "wait 14"}
+        << QStringList{"unshade", "20", "40", "60", "80", "100", "wait 14", "115"};
     QTest::newRow("108: 8 is below 10, so 28 goes to 0")
         << 108
         << QStringList{"88", "wait 14", "68", "wait 14", "48", "wait 14", "28", "wait 14",

@@ -55,6 +55,21 @@ SaveCancelButtons createSaveCancelButtons(QDialog *dialog)
     return {save, cancel};
 }
 
+namespace {
+
+// A centred label wide enough for `text` in its font, about the same centre:
+// a wider font than the form's must not cut a caption.
+void widenToHold(QLabel *label, const QString &text)
+{
+    const int needed = label->fontMetrics().horizontalAdvance(text) + 2;
+    if (needed > label->width()) {
+        const int centre = label->geometry().center().x();
+        label->setGeometry(centre - needed / 2, label->y(), needed, label->height());
+    }
+}
+
+} // namespace
+
 QLabel *createCentredLabel(
     QWidget *parent, const QString &name, const QString &text, int left, int top)
 {
@@ -62,6 +77,7 @@ QLabel *createCentredLabel(
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     kit::placeTwips(label, left, top, 465, 240);
+    widenToHold(label, text);
     return label;
 }
 
@@ -69,11 +85,7 @@ QLabel *createValueLabel(
     QWidget *parent, const QString &name, const QString &text, int top, const QString &widestText)
 {
     QLabel *label = createCentredLabel(parent, name, text, 5325, top);
-    const int needed = label->fontMetrics().horizontalAdvance(widestText) + 2;
-    if (needed > label->width()) {
-        const int centre = label->geometry().center().x();
-        label->setGeometry(centre - needed / 2, label->y(), needed, label->height());
-    }
+    widenToHold(label, widestText);
     return label;
 }
 

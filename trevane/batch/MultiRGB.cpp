@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -32,9 +33,16 @@ MultiRGB::MultiRGB(BatchVariables &batch, QWidget *parent)
     increment->setObjectName(QStringLiteral("Option2"));
     kit::placeTwips(increment, 60, 240, 1035, 195);
     percent->setChecked(true);
-    // The free space up to Save lets a wider font show the whole caption.
-    for (QRadioButton *option : { percent, increment })
-        option->resize(std::max(option->width(), option->sizeHint().width()), option->height());
+    // The free space up to Save lets a wider font show the whole caption. The
+    // form's 195 twips (13 pixels) are one short of the style's indicator:
+    // each option grows downwards to hold it, into the space before the next
+    // option and the samples.
+    for (QRadioButton *option : { percent, increment }) {
+        const int indicator
+            = option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, option);
+        option->resize(std::max(option->width(), option->sizeHint().width()),
+            std::max({ option->height(), indicator, option->fontMetrics().height() }));
+    }
 
     const SaveCancelButtons buttons = createSaveCancelButtons(this);
     sampleBoxes_ = createSampleBoxes(this);

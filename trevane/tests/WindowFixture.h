@@ -4,6 +4,7 @@
 // temporary working folder, its dialogs answered from a script. Tests reach
 // the controls by their names on the form.
 #include "CopyFrameEdit.h"
+#include "PaletteGrid.h"
 #include "PictureView.h"
 #include "ScriptedDialogs.h"
 #include "Swatch.h"
@@ -76,6 +77,26 @@ protected:
     Swatch *swatch(int panel, int index) const
     {
         return swatches_.at(size_t(panel - 1)).at(size_t(index));
+    }
+    // Panel 1 or 2, the widget that draws its swatches and takes their input.
+    PaletteGrid *grid(int panel) const
+    {
+        return control<PaletteGrid>(QStringLiteral("Pal%1").arg(panel));
+    }
+    // A point of a swatch in its grid, `inside` from its top-left corner.
+    QPoint swatchPoint(int panel, int index, QPoint inside = QPoint(7, 7)) const
+    {
+        return swatch(panel, index)->rect().topLeft() + inside;
+    }
+    // A swatch's centre in the window.
+    QPoint swatchCentre(int panel, int index) const
+    {
+        return grid(panel)->mapTo(w.get(), swatch(panel, index)->rect().center());
+    }
+    void clickSwatch(int panel, int index, Qt::MouseButton button = Qt::LeftButton,
+        Qt::KeyboardModifiers modifiers = {}) const
+    {
+        QTest::mouseClick(grid(panel), button, modifiers, swatchPoint(panel, index));
     }
     kit::ColorValue swatchColor(int panel, int index) const
     {

@@ -115,8 +115,8 @@ std::array<ColorValue, 32> TestTrevaneBatch::samples(QDialog *dialog)
 void TestTrevaneBatch::rgbCutsTheRangeToThirtyTwoAndSaves()
 {
     // Plain click on 200, Shift-click on 255 of panel 1 (a grey ramp at start).
-    QTest::mouseClick(swatch(1, 200), Qt::LeftButton, Qt::NoModifier, QPoint(7, 7));
-    QTest::mouseClick(swatch(1, 255), Qt::LeftButton, Qt::ShiftModifier, QPoint(7, 7));
+    clickSwatch(1, 200);
+    clickSwatch(1, 255, Qt::LeftButton, Qt::ShiftModifier);
     QCOMPARE(edit("CopyPal1")->text(), QStringLiteral("1"));
     QCOMPARE(edit("CopyPal1From")->text(), QStringLiteral("200"));
     QCOMPARE(edit("CopyPal1To")->text(), QStringLiteral("255"));

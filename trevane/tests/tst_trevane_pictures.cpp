@@ -65,6 +65,16 @@ QByteArray patched(QByteArray bytes, int offset, std::uint32_t value, int width)
     return bytes;
 }
 
+// A good file with a longer info header (as other editors write them): the
+// header grows to size bytes, the table and the pixels move behind it.
+QByteArray withInfoHeader(const QByteArray &bytes, std::uint32_t size)
+{
+    QByteArray out = bytes.left(54) + QByteArray(qsizetype(size - 40), '\0') + bytes.mid(54);
+    out = patched(out, 14, size, 4);
+    out = patched(out, 10, 1078 + size - 40, 4);
+    return patched(out, 2, std::uint32_t(out.size()), 4);
+}
+
 } // namespace
 
 class TestTrevanePictures : public QObject, private trevane::testing::WindowFixture {
@@ -161,7 +171,9 @@ void TestTrevanePictures::loadRefused_data()
     QTest::newRow("4-bit") << patched(good, 28, 4, 2) << false;
     QTest::newRow("24-bit") << patched(good, 28, 24, 2) << false;
     QTest::newRow("OS/2, 12-byte header") << patched(good, 14, 12, 4) << false;
-    QTest::newRow("108-byte header") << patched(good, 14, 108, 4) << false;
+    QTest::newRow("56-byte header") << withInfoHeader(good, 56) << false;
+    QTest::newRow("108-byte header accepted") << withInfoHeader(good, 108) << true;
+    QTest::newRow("124-byte header accepted") << withInfoHeader(good, 124) << true;
     QTest::newRow("not BM") << QByteArray("XM") + good.mid(2) << false;
     QTest::newRow("pixel rows cut off") << good.left(1078 + 10) << false;
     QTest::newRow("absurd size") << patched(patched(good, 18, 100000, 4), 22, 100000, 4) << false;

@@ -2,6 +2,7 @@
 // (read as the program reads it, and the real program run for what only
 // main() does) or dropped on a picture view or a palette panel.
 #include "Bmp8.h"
+#include "ProgramRun.h"
 #include "TrevaneCommandLine.h"
 #include "WindowFixture.h"
 
@@ -102,9 +103,9 @@ QPoint TestTrevaneStart::place(const QString &name) const
     if (name == "view2")
         return pictureView(2)->geometry().center();
     if (name == "panel1")
-        return swatch(1, 17)->geometry().center();
+        return swatchCentre(1, 17);
     if (name == "panel2")
-        return swatch(2, 200)->geometry().center();
+        return swatchCentre(2, 200);
     return control<QWidget>(name)->geometry().center();
 }
 
@@ -312,18 +313,7 @@ void TestTrevaneStart::program()
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    QProcess process;
-    process.start(QStringLiteral(TREVANE_PROGRAM), arguments);
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), status);
-    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), out);
-    // Qt may add its own notes (a missing runtime folder) before the line.
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-    if (err.isEmpty())
-        QCOMPARE(errors, err);
-    else
-        QVERIFY2(errors.endsWith(err), qPrintable(errors));
+    kit::checkProgramRun(QStringLiteral(TREVANE_PROGRAM), arguments, status, out, err);
 }
 
 QTEST_MAIN(TestTrevaneStart)

@@ -49,15 +49,18 @@ private slots:
     void startUp();
     void layout_data();
     void layout();
+    void swatchPlaces_data();
+    void swatchPlaces();
+    void readoutsShowWhole();
     void hoverReadout_data();
     void hoverReadout();
 
     void plainThenShiftClick();
     void ctrlClickSetsDestinationStart();
-    void altClickCopiesOneColour();
+    void copyOneColour_data();
+    void copyOneColour();
     void modifierSets_data();
     void modifierSets();
-    void middleClickOnlyShowsReadout();
     void rightClickEditsColour();
     void windowClickClearsAllMarks();
     void clickWithUnusableFrameText_data();
@@ -104,7 +107,7 @@ void TestTrevaneWindow::cleanup()
 void TestTrevaneWindow::click(
     int panel, int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
-    QTest::mouseClick(swatch(panel, index), button, modifiers, QPoint(7, 7));
+    clickSwatch(panel, index, button, modifiers);
 }
 
 void TestTrevaneWindow::expectOnlyMessage(const QString &title, const QString &text)
@@ -173,14 +176,14 @@ void TestTrevaneWindow::layout_data()
     row("SavePic2", 400, 84, 45, 17);
     row("Zoom2In", 408, 104, 17, 17);
     row("Zoom2Out", 428, 104, 17, 17);
-    row("Description1", 24, 252, 353, 17);
-    row("DIndex1", 24, 272, 353, 17);
-    row("Description2", 420, 252, 353, 17);
-    row("DIndex2", 420, 272, 353, 17);
-    row("Pal1_0", 24, 292, 15, 15);
-    row("Pal1_17", 40, 308, 15, 15);
-    row("Pal2_17", 536, 308, 15, 15);
-    row("Pal2_255", 520 + 15 * 16, 292 + 15 * 16, 15, 15);
+    // Wider than the form's 353 so that every readout shows whole.
+    row("Description1", 24, 252, 421, 17);
+    row("DIndex1", 24, 272, 421, 17);
+    row("Description2", 448, 252, 421, 17);
+    row("DIndex2", 448, 272, 421, 17);
+    // The panels, each from its first swatch to its last.
+    row("Pal1", 24, 292, 255, 255);
+    row("Pal2", 520, 292, 255, 255);
     row("Label2", 288, 304, 57, 17);
     row("LoadPal1", 296, 324, 41, 17);
     row("SavePal1", 296, 344, 41, 17);
@@ -215,6 +218,56 @@ void TestTrevaneWindow::layout()
     QCOMPARE(control->geometry(), pixels);
 }
 
+void TestTrevaneWindow::swatchPlaces_data()
+{
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QRect>("pixels"); // in the window
+    QTest::newRow("Pal1_0") << 1 << 0 << QRect(24, 292, 15, 15);
+    QTest::newRow("Pal1_17, row 1 column 1") << 1 << 17 << QRect(40, 308, 15, 15);
+    QTest::newRow("Pal1_15, end of row 0") << 1 << 15 << QRect(264, 292, 15, 15);
+    QTest::newRow("Pal2_17") << 2 << 17 << QRect(536, 308, 15, 15);
+    QTest::newRow("Pal2_255") << 2 << 255 << QRect(760, 532, 15, 15);
+}
+
+void TestTrevaneWindow::swatchPlaces()
+{
+    QFETCH(int, panel);
+    QFETCH(int, index);
+    QFETCH(QRect, pixels);
+    const trevane::Swatch *s
+        = control<trevane::Swatch>(QStringLiteral("Pal%1_%2").arg(panel).arg(index));
+    QCOMPARE(s->index(), index);
+    QCOMPARE(QRect(grid(panel)->mapTo(w.get(), s->rect().topLeft()), s->rect().size()), pixels);
+    QCOMPARE(grid(panel)->indexAt(s->rect().center()), index);
+}
+
+void TestTrevaneWindow::readoutsShowWhole()
+{
+    // Every readout of both panels, hovered and clicked, fits its label as
+    // the label lays it out: a bordered label indents its text by half an x.
+    const auto fits = [](const QLabel *readout) {
+        const QFontMetrics metrics = readout->fontMetrics();
+        const int indent = readout->frameWidth() > 0 ? metrics.horizontalAdvance(u'x') / 2 : 0;
+        return metrics.horizontalAdvance(readout->text())
+            <= readout->contentsRect().width() - indent
+            && metrics.height() <= readout->contentsRect().height();
+    };
+    for (int p = 1; p <= 2; ++p) {
+        const QLabel *hover = label(p == 1 ? "DIndex1" : "DIndex2");
+        const QLabel *clicked = label(p == 1 ? "Description1" : "Description2");
+        for (int i = 0; i < 256; ++i) {
+            QTest::mouseMove(grid(p), swatchPoint(p, i));
+            click(p, i, Qt::LeftButton);
+            QVERIFY2(hover->text().startsWith(QStringLiteral(" %1: ").arg(i)),
+                qPrintable(hover->text()));
+            QCOMPARE(clicked->text(), hover->text());
+            QVERIFY2(fits(hover), qPrintable(hover->text()));
+            QVERIFY2(fits(clicked), qPrintable(clicked->text()));
+        }
+    }
+}
+
 void TestTrevaneWindow::hoverReadout_data()
 {
     QTest::addColumn<int>("index");
@@ -236,10 +289,10 @@ void TestTrevaneWindow::hoverReadout()
 {
     QFETCH(int, index);
     QFETCH(QString, readout);
-    QTest::mouseMove(swatch(1, index), QPoint(5, 5));
+    QTest::mouseMove(grid(1), swatchPoint(1, index, QPoint(5, 5)));
     QTRY_COMPARE(label("DIndex1")->text(), readout);
     QCOMPARE(label("DIndex2")->text(), QStringLiteral("0"));
-    QTest::mouseMove(swatch(2, index), QPoint(6, 6));
+    QTest::mouseMove(grid(2), swatchPoint(2, index, QPoint(6, 6)));
     QTRY_COMPARE(label("DIndex2")->text(), readout);
     QCOMPARE(label("DIndex1")->text(), readout); // keeps its last text
     QCOMPARE(label("Description1")->text(), QStringLiteral("Description"));
@@ -293,12 +346,25 @@ void TestTrevaneWindow::ctrlClickSetsDestinationStart()
     QCOMPARE(label("Description1")->text().left(6), QStringLiteral(" 100: "));
 }
 
-void TestTrevaneWindow::altClickCopiesOneColour()
+void TestTrevaneWindow::copyOneColour_data()
 {
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Alt-click") << Qt::LeftButton << Qt::KeyboardModifiers(Qt::AltModifier);
+    // For desktops that keep Alt with the left button for moving windows.
+    QTest::newRow("middle click") << Qt::MiddleButton << Qt::KeyboardModifiers();
+    QTest::newRow("middle click with Shift")
+        << Qt::MiddleButton << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+void TestTrevaneWindow::copyOneColour()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
     edit("CopyPal1")->setText(QStringLiteral("2"));
     edit("CopyPal1From")->setText(QStringLiteral("30"));
     const QString destEnd = edit("CopyPal2To")->text();
-    click(1, 7, Qt::LeftButton, Qt::AltModifier);
+    click(1, 7, button, modifiers);
     QCOMPARE(swatchColor(1, 7), grey(225)); // swatch 30 of panel 2
     QVERIFY(swatchMarked(1, 7));
     QCOMPARE(edit("CopyPal2To")->text(), destEnd); // not recomputed
@@ -306,7 +372,7 @@ void TestTrevaneWindow::altClickCopiesOneColour()
 
     edit("CopyPal1")->setText(QStringLiteral("3"));
     edit("CopyPal1From")->setText(QStringLiteral("40"));
-    click(1, 8, Qt::LeftButton, Qt::AltModifier);
+    click(1, 8, button, modifiers);
     QCOMPARE(swatchColor(1, 8), grey(8));
     QVERIFY(swatchMarked(1, 8));
     QVERIFY(swatchMarked(1, 7));
@@ -336,16 +402,6 @@ void TestTrevaneWindow::modifierSets()
     QVERIFY(!swatchMarked(1, 50));
     QVERIFY(swatchMarked(1, 60));
     QCOMPARE(swatchColor(1, 60), grey(60));
-}
-
-void TestTrevaneWindow::middleClickOnlyShowsReadout()
-{
-    click(2, 200, Qt::MiddleButton, Qt::ShiftModifier);
-    QCOMPARE(label("Description2")->text(),
-        QStringLiteral(" 200: 192-239 used for car colors at run time"));
-    QVERIFY(!swatchMarked(2, 200));
-    QCOMPARE(edit("CopyPal1From")->text(), QStringLiteral("0"));
-    QCOMPARE(edit("CopyPal2To")->text(), QStringLiteral("255"));
 }
 
 void TestTrevaneWindow::rightClickEditsColour()
@@ -391,6 +447,15 @@ void TestTrevaneWindow::windowClickClearsAllMarks()
     QCOMPARE((QStringList { edit("CopyPal1")->text(), edit("CopyPal1From")->text(),
                  edit("CopyPal2From")->text() }),
         before);
+
+    // The line between two swatches of a panel is the window's too.
+    click(2, 6, Qt::LeftButton);
+    QVERIFY(swatchMarked(2, 6));
+    const QPoint between = swatch(2, 7)->rect().topLeft() - QPoint(1, 0);
+    QCOMPARE(grid(2)->indexAt(between), -1);
+    QTest::mouseClick(grid(2), Qt::LeftButton, {}, between);
+    QVERIFY(!swatchMarked(2, 6));
+    QCOMPARE(edit("CopyPal1From")->text(), QStringLiteral("6"));
 }
 
 void TestTrevaneWindow::clickWithUnusableFrameText_data()

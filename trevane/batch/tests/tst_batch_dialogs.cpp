@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
 #include <QTest>
 
 using namespace trevane::batch;
@@ -96,6 +97,8 @@ private slots:
     void rgbEachSliderItsOwnChannelAndFillerStays();
     void rgbModeSwitchKeepsOtherChannels();
     void rgbNarrowingBringsSliderToTheEnd();
+    void rgbOptionsShowWhole_data();
+    void rgbOptionsShowWhole();
 };
 
 void TestBatchDialogs::slidersHaveTheirRangesAndSteps()
@@ -429,6 +432,35 @@ void TestBatchDialogs::rgbNarrowingBringsSliderToTheEnd()
     QCOMPARE(sample(&dialog, 0), kit::makeColor(10, 100, 0));
     slideTo(slider(&dialog, "BlueSlide"), 50);
     QCOMPARE(sample(&dialog, 0), kit::makeColor(10, 100, 180));
+}
+
+void TestBatchDialogs::rgbOptionsShowWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("next"); // the control below it
+    QTest::newRow("Percent") << "Option1"
+                             << "Option2";
+    QTest::newRow("Increment") << "Option2"
+                               << "CSamp_0";
+}
+
+void TestBatchDialogs::rgbOptionsShowWhole()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, next);
+    BatchVariables batch = handOver(3);
+    MultiRGB rgb(batch);
+    const auto *option = control<QRadioButton>(&rgb, name);
+    const int indicator
+        = option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, option);
+    QVERIFY2(option->height() >= indicator, qPrintable(QString::number(option->height())));
+    QVERIFY(option->height() >= option->fontMetrics().height());
+    QVERIFY(option->width()
+        >= option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, option)
+            + option->fontMetrics().horizontalAdvance(option->text()));
+    // Still at its place on the form, and clear of what lies below it.
+    QCOMPARE(option->pos(), name == "Option1" ? QPoint(4, 0) : QPoint(4, 16));
+    QVERIFY(option->geometry().bottom() < control<QWidget>(&rgb, next)->geometry().top());
 }
 
 QTEST_MAIN(TestBatchDialogs)

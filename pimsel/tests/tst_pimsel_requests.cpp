@@ -1,0 +1,109 @@
+// The sampler on a real X server through its real platform: while the pointer
+// rests no timer runs and no request goes to the X server, on the platform's
+// own connection or on Qt's; the mouse moving wakes it, and it follows.
+#include "Controls.h"
+#include "QtDialogs.h"
+#include "QtSamplerPlatform.h"
+#include "Unit1.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+using namespace pimsel;
+
+namespace {
+
+QString xdotool(const QStringList &args)
+{
+    QProcess process;
+    process.start("xdotool", args);
+    process.waitForFinished(10000);
+    return QString::fromLatin1(process.readAllStandardOutput());
+}
+
+QPoint pointer()
+{
+    const QString out = xdotool({"getmouselocation", "--shell"});
+    return {QRegularExpression("X=(-?\\d+)").match(out).captured(1).toInt(),
+            QRegularExpression("Y=(-?\\d+)").match(out).captured(1).toInt()};
+}
+
+// As a mouse moves it: through the server's test device, reported as device
+// motion (a warp is not).
+void moveByDevice(QPoint to)
+{
+    for (int i = 0; i < 3 && pointer() != to; ++i) {
+        const QPoint delta = to - pointer();
+        xdotool({"mousemove_relative", "--", QString::number(delta.x()),
+                 QString::number(delta.y())});
+    }
+}
+
+// Requests sent on Qt's connection so far, not counting those this sends.
+unsigned qtRequests()
+{
+    static unsigned probes = 0;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11->connection();
+    const unsigned sequence = xcb_no_operation(connection).sequence;
+    xcb_flush(connection);
+    return sequence - ++probes;
+}
+
+} // namespace
+
+class TestPimselRequests : public QObject {
+    Q_OBJECT
+private slots:
+    void restingPointerCostsNoRequest();
+};
+
+void TestPimselRequests::restingPointerCostsNoRequest()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server");
+    QtSamplerPlatform platform;
+    QVERIFY(platform.usesX11());
+    QVERIFY(platform.reportsPointerMotion());
+    kit::QtDialogs dialogs;
+    QTemporaryDir dir;
+    TForm1 form({platform, dialogs, dir.path(), dir.path()});
+    form.move(700, 600);
+    auto *timer = control<QTimer>(&form, "Timer1");
+    auto *position = control<QLabel>(&form, "LabelPosition");
+
+    moveByDevice({300, 200});
+    QTRY_COMPARE(position->text(), QStringLiteral("300, 200"));
+    QTRY_VERIFY(!timer->isActive());
+
+    // Resting: a second without a request from pimsel on either connection.
+    const std::optional<unsigned> before = platform.requestsSent();
+    QVERIFY(before);
+    const unsigned qtBefore = qtRequests();
+    QTest::qWait(1000);
+    QCOMPARE(*platform.requestsSent() - *before, 0u);
+    QCOMPARE(qtRequests() - qtBefore, 0u);
+    QVERIFY(!timer->isActive());
+
+    // The mouse moves: the sampler wakes, asks and follows ...
+    moveByDevice({340, 230});
+    QTRY_COMPARE(position->text(), QStringLiteral("340, 230"));
+    QVERIFY(*platform.requestsSent() > *before);
+
+    // ... and rests again with the pointer.
+    QTRY_VERIFY(!timer->isActive());
+    const unsigned after = *platform.requestsSent();
+    QTest::qWait(500);
+    QCOMPARE(*platform.requestsSent() - after, 0u);
+    QCOMPARE(position->text(), QStringLiteral("340, 230"));
+}
+
+QTEST_MAIN(TestPimselRequests)
+#include "tst_pimsel_requests.moc"
