@@ -1,6 +1,7 @@
 #include "ClipboardPicture.h"
 
 #include "BmpFile.h"
+#include "QuickPng.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -34,6 +35,8 @@ ClipboardPicture decodePicture(const QByteArray &bytes)
 {
     using State = ClipboardPicture::State;
     allowBitmapSizedPictures();
+    if (std::optional<QImage> quick = readCommonPng(bytes))
+        return { State::Ready, std::move(*quick), {}, {} };
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

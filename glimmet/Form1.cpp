@@ -10,6 +10,9 @@
 #include <QFileSystemWatcher>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace glimmet {
 
@@ -193,10 +196,22 @@ void Form1::showSaved(const QString &fileName, const QImage &picture)
     // Only what the view shows is kept: the picture stretched to the box in
     // device pixels, not the full-size picture.
     const qreal ratio = devicePixelRatioF();
-    QImage shown = picture.scaled(
-        (QSizeF(Image1.size()) * ratio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSize box = (QSizeF(Image1.size()) * ratio).toSize();
+    // A large picture is sampled down to a few times the box first, which
+    // reads only the pixels it keeps; smoothing all of it would first make a
+    // full-size copy of another pixel format.
+    const QSize sampled = box * 4;
+    const QImage reduced = picture.width() > sampled.width() && picture.height() > sampled.height()
+        ? picture.scaled(sampled, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        : picture;
+    QImage shown = reduced.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     shown.setDevicePixelRatio(ratio);
     Image1.setPixmap(QPixmap::fromImage(std::move(shown)));
+#ifdef __GLIBC__
+    // The full-size picture and its transfer are gone: give their memory
+    // back to the system instead of keeping it for a next picture.
+    malloc_trim(0);
+#endif
 }
 
 void Form1::showInLabel3(const QString &caption, const QString &text)

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace glimmet {
@@ -23,14 +25,22 @@ PictureCapture::Fingerprint PictureCapture::fingerprintOf(const QImage &picture)
     if (picture.isNull())
         return {};
     // Compared as 32-bit pixels, so that the same colours match in any
-    // format; opaque pixels are alike in RGB32 and ARGB32.
+    // format (opaque pixels are alike in RGB32 and ARGB32); other formats are
+    // turned a band of rows at a time, so that no second full-size picture
+    // is made.
     const bool direct
         = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
-    const QImage pixels = direct ? picture : picture.convertToFormat(QImage::Format_ARGB32);
+    constexpr int BandRows = 64;
     size_t hash = 0;
-    const auto rowBytes = size_t(pixels.width()) * 4;
-    for (int y = 0; y < pixels.height(); ++y)
-        hash = qHashBits(pixels.constScanLine(y), rowBytes, hash);
+    const auto rowBytes = size_t(picture.width()) * 4;
+    for (int top = 0; top < picture.height(); top += BandRows) {
+        const int rows = std::min(BandRows, picture.height() - top);
+        const QImage band = direct
+            ? picture
+            : picture.copy(0, top, picture.width(), rows).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < rows; ++y)
+            hash = qHashBits(band.constScanLine(direct ? top + y : y), rowBytes, hash);
+    }
     return { picture.size(), hash };
 }
 

@@ -1,42 +1,51 @@
-// Figures of the clipboard picture saver in a real X server: the time from a
-// picture put on the clipboard (by xclip) to its file complete on disk, the
-// cost of one idle tick, the name search in a full folder, and how long the
-// window stalls while a clipboard owner never answers.
+// Figures of the clipboard picture saver in a real X server, each beside its
+// floor: the processor time of the waiting program beside a bare Qt window;
+// the time from a flat 1920 x 1080 picture put on the clipboard (by xclip) to
+// its file complete on disk beside reading the PNG from xclip and copying the
+// bitmap file; the memory after pictures up to 3840 x 2160 beside a bare Qt
+// window. Then the name search in a full folder and how long the window
+// stalls while a clipboard owner never answers.
 #include "../tests/HungClipboardOwner.h"
 #include "../tests/TestPictures.h"
+#include "BenchTools.h"
 #include "BmpFile.h"
 #include "FileNames.h"
 #include "FileSystem.h"
-#include "ProcessUsage.h"
 #include "Form1.h"
 #include "QtCaptureSystem.h"
 #include "QtDialogs.h"
+#include "XcbAtom.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QClipboard>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <vector>
 
 using namespace glimmet;
+using kitbench::median;
+using kitbench::ratio;
 
 namespace {
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+constexpr int LatencyRuns = 9;
+constexpr double IdleSeconds = 10;
 
 // Runs the event loop for ms, as the program's own loop runs it.
 void processEventsFor(int ms)
@@ -46,39 +55,219 @@ void processEventsFor(int ms)
     loop.exec();
 }
 
-template <typename F> double microsecondsPerCall(int calls, F &&call)
+double msSince(const QElapsedTimer &timer)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < calls; ++i)
-        call();
-    return double(timer.nsecsElapsed()) / 1000.0 / calls;
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Copy to file on disk, in ms; runs of one size with different pictures.
-std::vector<double> copyToFile(const QString &folder, int width, int height, int runs, int &next)
+// One colour all over, another for each run.
+QImage flatPicture(int width, int height, int run)
 {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        const QImage image = picture(width, height, next);
-        const QByteArray bytes = png(image);
-        const qint64 fileSize = encodeBmp(image).size();
-        const QString path = folder + QLatin1Char('/') + fileNameFor(next++);
-        QProcess xclip;
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(qRgb((run * 37 + 20) & 255, (run * 91 + 40) & 255, (run * 53 + 60) & 255));
+    return image;
+}
+
+// xclip serving bytes as image/png until another program takes the clipboard.
+std::unique_ptr<QProcess> startXclip(const QByteArray &bytes)
+{
+    auto xclip = std::make_unique<QProcess>();
+    xclip->start(
+        QStringLiteral("xclip"), { "-quiet", "-selection", "clipboard", "-t", "image/png", "-i" });
+    xclip->waitForStarted();
+    // Handed over at once: no event loop runs while the copy is timed.
+    xclip->write(bytes);
+    while (xclip->bytesToWrite() > 0 && xclip->waitForBytesWritten(5000)) { }
+    xclip->closeWriteChannel();
+    return xclip;
+}
+
+// The floor of a copy: what any saver must do at least. It learns of the new
+// owner from the server's event, reads the PNG from it, and copies a bitmap
+// file of the picture, made beforehand, into a new file.
+class CopyFloor {
+public:
+    CopyFloor()
+    {
+        c_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c_))
+            return;
+        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        window_ = xcb_generate_id(c_);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        clipboard_ = kit::internAtom(c_, "CLIPBOARD");
+        png_ = kit::internAtom(c_, "image/png");
+        property_ = kit::internAtom(c_, "BENCH_PICTURE");
+        incr_ = kit::internAtom(c_, "INCR");
+        const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(c_, &xcb_xfixes_id);
+        if (!xfixes || !xfixes->present)
+            return;
+        std::free(xcb_xfixes_query_version_reply(c_, xcb_xfixes_query_version(c_, 5, 0), nullptr));
+        xcb_xfixes_select_selection_input(
+            c_, window_, clipboard_, XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+        selectionEvent_ = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+        xcb_flush(c_);
+    }
+    ~CopyFloor() { xcb_disconnect(c_); }
+
+    [[nodiscard]] bool usable() const { return selectionEvent_ != 0; }
+
+    // Milliseconds from xclip's start to the bitmap copied; the PNG's part of
+    // it in readMs.
+    std::optional<double> run(
+        const QByteArray &png, const QString &bitmap, const QString &copy, double &readMs)
+    {
         QElapsedTimer timer;
         timer.start();
-        xclip.start(QStringLiteral("xclip"),
-                    {"-quiet", "-selection", "clipboard", "-t", "image/png", "-i"});
-        xclip.waitForStarted();
-        xclip.write(bytes);
-        xclip.closeWriteChannel();
-        while (QFileInfo(path).size() != fileSize && timer.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        xclip.waitForFinished(5000);
-        processEventsFor(50);
+        auto xclip = startXclip(png);
+        // The new owner is xclip: not nobody, nor this floor at the end of
+        // the run before.
+        xcb_generic_event_t *event = waitFor([&](xcb_generic_event_t *e) {
+            if ((e->response_type & 0x7f) != selectionEvent_)
+                return false;
+            const xcb_window_t owner
+                = reinterpret_cast<xcb_xfixes_selection_notify_event_t *>(e)->owner;
+            return owner != XCB_NONE && owner != window_;
+        });
+        if (!event)
+            return std::nullopt;
+        std::free(event);
+        xcb_convert_selection(c_, window_, clipboard_, png_, property_, XCB_CURRENT_TIME);
+        xcb_flush(c_);
+        event = waitFor([](xcb_generic_event_t *e) {
+            return (e->response_type & 0x7f) == XCB_SELECTION_NOTIFY;
+        });
+        if (!event)
+            return std::nullopt;
+        std::free(event);
+        QByteArray bytes;
+        xcb_atom_t type = takeProperty(bytes);
+        if (type == incr_) {
+            bytes.clear();
+            for (;;) {
+                event = waitFor([&](xcb_generic_event_t *e) {
+                    return (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
+                        && reinterpret_cast<xcb_property_notify_event_t *>(e)->state
+                        == XCB_PROPERTY_NEW_VALUE;
+                });
+                if (!event)
+                    return std::nullopt;
+                std::free(event);
+                const qsizetype before = bytes.size();
+                takeProperty(bytes);
+                if (bytes.size() == before)
+                    break;
+            }
+        }
+        readMs = msSince(timer);
+        if (bytes.size() != png.size() || !copyFile(bitmap, copy))
+            return std::nullopt;
+        const double ms = msSince(timer);
+        // Taking the clipboard and letting it go ends xclip.
+        xcb_set_selection_owner(c_, window_, clipboard_, XCB_CURRENT_TIME);
+        xcb_set_selection_owner(c_, XCB_NONE, clipboard_, XCB_CURRENT_TIME);
+        xcb_flush(c_);
+        xclip->waitForFinished(5000);
+        return ms;
     }
-    return times;
+
+private:
+    template <typename F> xcb_generic_event_t *waitFor(F &&wanted)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 5000) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(c_)) {
+                if (wanted(event))
+                    return event;
+                std::free(event);
+            }
+            pollfd socket { xcb_get_file_descriptor(c_), POLLIN, 0 };
+            ::poll(&socket, 1, 100);
+        }
+        return nullptr;
+    }
+
+    xcb_atom_t takeProperty(QByteArray &bytes)
+    {
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(c_,
+            xcb_get_property(c_, 1, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 28),
+            nullptr);
+        if (!reply)
+            return XCB_ATOM_NONE;
+        bytes.append(static_cast<const char *>(xcb_get_property_value(reply)),
+            xcb_get_property_value_length(reply));
+        const xcb_atom_t type = reply->type;
+        std::free(reply);
+        xcb_flush(c_);
+        return type;
+    }
+
+    // As cp copies: read and written in large blocks.
+    static bool copyFile(const QString &from, const QString &to)
+    {
+        QFile source(from);
+        QFile target(to);
+        if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+            return false;
+        std::vector<char> block(1 << 17);
+        for (;;) {
+            const qint64 got = source.read(block.data(), qint64(block.size()));
+            if (got < 0)
+                return false;
+            if (got == 0)
+                return true;
+            if (target.write(block.data(), got) != got)
+                return false;
+        }
+    }
+
+    xcb_connection_t *c_ = nullptr;
+    xcb_window_t window_ = XCB_NONE;
+    xcb_atom_t clipboard_ = XCB_ATOM_NONE;
+    xcb_atom_t png_ = XCB_ATOM_NONE;
+    xcb_atom_t property_ = XCB_ATOM_NONE;
+    xcb_atom_t incr_ = XCB_ATOM_NONE;
+    uint8_t selectionEvent_ = 0;
+};
+
+// Milliseconds from xclip's start to the file at path complete, as the
+// running glimmet writes it.
+std::optional<double> copyToFile(const QImage &image, const QString &path)
+{
+    const QByteArray bytes = png(image);
+    const qint64 fileSize = encodeBmp(image).size();
+    QElapsedTimer timer;
+    timer.start();
+    auto xclip = startXclip(bytes);
+    while (QFileInfo(path).size() != fileSize) {
+        if (timer.elapsed() > 10000)
+            return std::nullopt;
+        QThread::usleep(200);
+    }
+    const double ms = msSince(timer);
+    xclip->waitForFinished(5000); // glimmet empties the clipboard: xclip ends
+    return ms;
+}
+
+void stopProcess(QProcess &process)
+{
+    process.kill();
+    process.waitForFinished(5000);
+}
+
+double mib(long kib)
+{
+    return double(kib) / 1024;
+}
+
+void printLatency(const char *what, const std::vector<double> &times)
+{
+    std::printf("  %-34s median %7.1f ms   min %7.1f   max %7.1f\n", what, median(times),
+        *std::min_element(times.begin(), times.end()),
+        *std::max_element(times.begin(), times.end()));
 }
 
 } // namespace
@@ -87,89 +276,143 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    QtCaptureSystem system;
-    kit::QtDialogs dialogs;
-    Form1 form(system, dialogs, dir.path());
-    processEventsFor(200);
+    const QSize full(1920, 1080);
 
-    std::printf("copy to file on disk (xclip start to complete file, median of 7)\n");
+    // The bare Qt window: idle processor time and memory.
+    double floorIdle = 0;
+    long floorKiB = 0;
+    {
+        QProcess window;
+        if (!kitbench::startUntilWindowShown(window, kitbench::floorWindowProgram())) {
+            std::printf("the bare Qt window did not show\n");
+            return 1;
+        }
+        QThread::sleep(2);
+        floorIdle = kitbench::cpuPercentOver(window.processId(), IdleSeconds);
+        floorKiB = kitbench::residentKiB(window.processId());
+        stopProcess(window);
+    }
+
+    // The copy floor, while no saver runs.
+    std::vector<double> floorTimes;
+    std::vector<double> floorReads;
+    {
+        CopyFloor floor;
+        if (!floor.usable()) {
+            std::printf("the copy floor needs XFixes\n");
+            return 1;
+        }
+        for (int run = 0; run < LatencyRuns; ++run) {
+            const QImage image = flatPicture(full.width(), full.height(), run);
+            const QString bitmap = dir.filePath(QStringLiteral("floor-source.bmp"));
+            const QString copy = dir.filePath(QStringLiteral("floor-copy.bmp"));
+            QFile::remove(copy);
+            QFile::remove(bitmap);
+            if (!writeNewBmpFile(bitmap, image)) {
+                std::printf("the floor's bitmap could not be written\n");
+                return 1;
+            }
+            double readMs = 0;
+            const std::optional<double> ms = floor.run(png(image), bitmap, copy, readMs);
+            if (!ms) {
+                std::printf("the copy floor failed\n");
+                return 1;
+            }
+            floorTimes.push_back(*ms);
+            floorReads.push_back(readMs);
+            QThread::msleep(50);
+        }
+    }
+
+    // The program itself, saving into a folder of its own.
+    const QString folder = dir.filePath(QStringLiteral("pictures"));
+    QDir(dir.path()).mkdir(QStringLiteral("pictures"));
+    QProcess glimmet;
+    if (!kitbench::startUntilWindowShown(glimmet, QStringLiteral(GLIMMET_PROGRAM), { folder })) {
+        std::printf("glimmet did not show its window\n");
+        return 1;
+    }
+    QThread::sleep(2);
+    const double idle = kitbench::cpuPercentOver(glimmet.processId(), IdleSeconds);
+
     int next = 0;
-    for (const QSize size : {QSize(320, 200), QSize(1920, 1080)}) {
-        const std::vector<double> times
-            = copyToFile(dir.path(), size.width(), size.height(), 7, next);
-        std::printf("  %4d x %4d  median %7.1f ms   min %7.1f ms   max %7.1f ms\n", size.width(),
-                    size.height(), median(times), *std::min_element(times.begin(), times.end()),
-                    *std::max_element(times.begin(), times.end()));
+    std::vector<double> times;
+    for (int run = 0; run < LatencyRuns; ++run) {
+        const std::optional<double> ms = copyToFile(flatPicture(full.width(), full.height(), run),
+            QDir(folder).filePath(fileNameFor(next++)));
+        if (!ms) {
+            std::printf("glimmet wrote no file\n");
+            return 1;
+        }
+        times.push_back(*ms);
+        QThread::msleep(50);
     }
+    std::vector<double> smallTimes;
+    for (int run = 0; run < LatencyRuns; ++run) {
+        const std::optional<double> ms
+            = copyToFile(picture(320, 200, run), QDir(folder).filePath(fileNameFor(next++)));
+        if (ms)
+            smallTimes.push_back(*ms);
+        QThread::msleep(50);
+    }
+    // Three pictures up to 3840 x 2160, each with detail in every pixel.
+    std::vector<double> largeTimes;
+    for (const QSize size : { QSize(320, 200), QSize(1920, 1080), QSize(3840, 2160) }) {
+        const std::optional<double> ms = copyToFile(
+            picture(size.width(), size.height(), next), QDir(folder).filePath(fileNameFor(next)));
+        ++next;
+        if (!ms) {
+            std::printf("glimmet wrote no file for %d x %d\n", size.width(), size.height());
+            return 1;
+        }
+        largeTimes.push_back(*ms);
+    }
+    QThread::sleep(1);
+    const long kib = kitbench::residentKiB(glimmet.processId());
+    stopProcess(glimmet);
 
-    // One tick: the capture step as Timer1 runs it.
-    QTimer &timer1 = *form.findChild<QTimer *>(QStringLiteral("Timer1"));
-    timer1.stop();
-    std::printf("one tick, nothing to save (us per tick, 2000 ticks)\n");
-    QGuiApplication::clipboard()->clear();
-    processEventsFor(100);
-    std::printf("  empty clipboard                 %8.3f us\n",
-                microsecondsPerCall(2000, [&] { (void)form.capture().step(); }));
-    QGuiApplication::clipboard()->setText(QStringLiteral("some text"));
-    processEventsFor(100);
-    std::printf("  text on the clipboard (own)     %8.3f us\n",
-                microsecondsPerCall(2000, [&] { (void)form.capture().step(); }));
-    {
-        QProcess xclip;
-        xclip.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
-        xclip.waitForStarted();
-        xclip.write("text from another program");
-        xclip.closeWriteChannel();
-        processEventsFor(300);
-        std::printf("  text from another program       %8.3f us\n",
-                    microsecondsPerCall(2000, [&] { (void)form.capture().step(); }));
-        std::printf("  for comparison, Qt's hasImage() on that text: %8.1f us\n",
-                    microsecondsPerCall(200, [] {
-                        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-                        (void)(data && data->hasImage());
-                    }));
-        xclip.kill();
-        xclip.waitForFinished();
-    }
-    QGuiApplication::clipboard()->clear();
-    processEventsFor(100);
-    std::printf("  for comparison, Qt's hasImage() on an empty clipboard: %8.1f us\n",
-                microsecondsPerCall(200, [] {
-                    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-                    (void)(data && data->hasImage());
-                }));
-
-    {
-        // What the waiting program costs: Timer1 ticking and the clipboard
-        // probe's thread, as processor time of the whole process.
-        timer1.start();
-        const qint64 self = QCoreApplication::applicationPid();
-        const double before = kit::processUsage(self).cpuSeconds;
-        processEventsFor(5000);
-        const double used = (kit::processUsage(self).cpuSeconds - before) * 1000.0;
-        std::printf("waiting 5 s with an empty clipboard: %.1f ms processor time (%.2f %%)\n", used,
-                    used / 50.0);
-        timer1.stop();
-    }
+    const double floorMs = median(floorTimes);
+    const double ms = median(times);
+    std::printf("glimmet beside its floors (medians of %d runs; goals in brackets)\n", LatencyRuns);
+    std::printf("  idle, empty clipboard, %2.0f s:       glimmet %6.3f %%   bare Qt window %6.3f %%"
+                "   [<= 0.01 %%]\n",
+        IdleSeconds, idle, floorIdle);
+    std::printf("  1920 x 1080 flat, copy to file:    glimmet %6.1f ms  floor %6.1f ms"
+                " (PNG from the owner %.1f ms, then the bitmap copied)   %s   [<= 1.5 x]\n",
+        ms, floorMs, median(floorReads), qPrintable(ratio(ms, floorMs)));
+    std::printf("  RSS after three pictures up to 3840 x 2160: glimmet %5.1f MiB"
+                "   bare Qt window %5.1f MiB   %s   [<= 1.5 x]\n",
+        mib(kib), mib(floorKiB), qPrintable(ratio(double(kib), double(floorKiB))));
+    std::printf("copy to file on disk (xclip start to complete file)\n");
+    printLatency("1920 x 1080 flat", times);
+    printLatency("1920 x 1080 flat, floor", floorTimes);
+    printLatency("320 x 200", smallTimes);
+    std::printf("  320 x 200, 1920 x 1080, 3840 x 2160 with detail: %.1f, %.1f, %.1f ms\n",
+        largeTimes[0], largeTimes[1], largeTimes[2]);
 
     {
-        QTemporaryDir full;
+        QTemporaryDir fullFolder;
         for (int n = 0; n < 999; ++n) {
-            QFile file(full.filePath(fileNameFor(n)));
+            QFile file(fullFolder.filePath(fileNameFor(n)));
             (void)file.open(QIODevice::WriteOnly);
         }
-        const QString folder = full.path() + QLatin1Char('/');
+        const QString prefix = fullFolder.path() + QLatin1Char('/');
+        QElapsedTimer timer;
+        timer.start();
+        constexpr int searches = 200;
+        for (int i = 0; i < searches; ++i)
+            (void)findFreeName(0, [&](const QString &name) { return pathTaken(prefix + name); });
         std::printf("name search from 0 with glimm000..998 present: %8.1f us\n",
-                    microsecondsPerCall(200, [&] {
-                        (void)findFreeName(
-                            0, [&](const QString &name) { return pathTaken(folder + name); });
-                    }));
+            double(timer.nsecsElapsed()) / 1000.0 / searches);
     }
 
     {
         // The window's event loop with a 10 ms timer: the longest gap between
         // its ticks while an owner that never answers holds the clipboard.
-        timer1.start();
+        QtCaptureSystem system;
+        kit::QtDialogs dialogs;
+        Form1 form(system, dialogs, folder);
+        processEventsFor(200);
         HungClipboardOwner hung;
         QElapsedTimer clock;
         clock.start();
@@ -183,16 +426,8 @@ int main(int argc, char **argv)
         beat.start(10);
         processEventsFor(3000);
         std::printf("owner that never answers, 3 s: longest event-loop stall %lld ms (owner %s)\n",
-                    static_cast<long long>(longest),
-                    hung.ownsClipboard() ? "held the clipboard" : "FAILED");
-        beat.stop();
-        timer1.stop();
-        QElapsedTimer qtCall;
-        qtCall.start();
-        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-        const bool image = data && data->hasImage();
-        std::printf("  for comparison, one Qt hasImage() with that owner: %lld ms (answer %s)\n",
-                    static_cast<long long>(qtCall.elapsed()), image ? "yes" : "no");
+            static_cast<long long>(longest),
+            hung.ownsClipboard() ? "held the clipboard" : "FAILED");
     }
     return 0;
 }

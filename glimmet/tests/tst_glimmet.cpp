@@ -9,6 +9,7 @@
 #include "Form1.h"
 #include "PictureCapture.h"
 #include "QtDialogs.h"
+#include "QuickPng.h"
 #include "ScriptedCaptureSystem.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 
 #include <csignal>
 #include <optional>
@@ -104,6 +106,100 @@ QByteArray randomBytes(int count)
     return bytes;
 }
 
+// A PNG of the picture built here, byte by byte: 8 bits a channel, RGB or
+// RGBA, each row filtered with the next of filters in turn, the data split
+// into dataChunks IDAT chunks. header: the IHDR's depth, colour type and
+// interlace bytes; end: with the IEND chunk.
+struct PngRecipe {
+    int width = 1;
+    int height = 1;
+    bool alpha = false;
+    QList<int> filters { 0 };
+    int dataChunks = 1;
+    QByteArray header = QByteArray("\x08\x02\x00", 3); // depth, colour type, interlace
+    bool end = true;
+    QByteArray extraChunk; // type and data of a chunk put before the data
+};
+
+QByteArray pngChunk(const QByteArray &typeAndData)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : typeAndData) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    QByteArray chunk(4, '\0');
+    qToBigEndian(quint32(typeAndData.size() - 4), chunk.data());
+    chunk += typeAndData;
+    QByteArray tail(4, '\0');
+    qToBigEndian(~crc, tail.data());
+    return chunk + tail;
+}
+
+// The picture the recipe's PNG holds: every channel different from pixel to
+// pixel, alpha too.
+QImage pngRecipePicture(const PngRecipe &recipe)
+{
+    QImage image(recipe.width, recipe.height, QImage::Format_ARGB32);
+    for (int y = 0; y < recipe.height; ++y)
+        for (int x = 0; x < recipe.width; ++x)
+            image.setPixel(x, y,
+                qRgba((x * 53 + y * 17) & 255, (x * 7 + y * 91) & 255, (x * y * 13 + 5) & 255,
+                    recipe.alpha ? (x * 31 + y * 3) & 255 : 255));
+    return image;
+}
+
+QByteArray pngFromRecipe(const PngRecipe &recipe)
+{
+    const QImage image = pngRecipePicture(recipe);
+    const int bpp = recipe.alpha ? 4 : 3;
+    const int rowBytes = recipe.width * bpp;
+    QByteArray raw;
+    QByteArray previous(rowBytes, '\0');
+    for (int y = 0; y < recipe.height; ++y) {
+        QByteArray row;
+        for (int x = 0; x < recipe.width; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            row += char(qRed(pixel));
+            row += char(qGreen(pixel));
+            row += char(qBlue(pixel));
+            if (recipe.alpha)
+                row += char(qAlpha(pixel));
+        }
+        const int filter = recipe.filters[y % recipe.filters.size()];
+        raw += char(filter);
+        for (int i = 0; i < rowBytes; ++i) {
+            const int a = i >= bpp ? quint8(row[i - bpp]) : 0;
+            const int b = quint8(previous[i]);
+            const int c = i >= bpp ? quint8(previous[i - bpp]) : 0;
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            const int predicted[] = { 0, a, b, (a + b) / 2,
+                pa <= pb && pa <= pc ? a
+                    : pb <= pc       ? b
+                                     : c };
+            // A filter PNG does not have is written as none.
+            raw += char(quint8(row[i]) - predicted[filter <= 4 ? filter : 0]);
+        }
+        previous = row;
+    }
+    const QByteArray stream = qCompress(raw).mid(4); // without Qt's length in front
+    QByteArray ihdr("IHDR");
+    QByteArray size(8, '\0');
+    qToBigEndian(quint32(recipe.width), size.data());
+    qToBigEndian(quint32(recipe.height), size.data() + 4);
+    ihdr += size + recipe.header.left(2) + QByteArray("\0\0", 2) + recipe.header.mid(2, 1);
+    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk(ihdr);
+    if (!recipe.extraChunk.isEmpty())
+        png += pngChunk(recipe.extraChunk);
+    const qsizetype part = (stream.size() + recipe.dataChunks - 1) / recipe.dataChunks;
+    for (qsizetype at = 0; at < stream.size(); at += part)
+        png += pngChunk("IDAT" + stream.mid(at, part));
+    if (recipe.end)
+        png += pngChunk("IEND");
+    return png;
+}
+
 quint32 le32(const QByteArray &bytes, int offset)
 {
     return quint32(quint8(bytes[offset])) | quint32(quint8(bytes[offset + 1])) << 8
@@ -131,6 +227,11 @@ private slots:
     void failedBitmapLeavesNoFile();
     void bitmapSizeLimit_data();
     void bitmapSizeLimit();
+
+    void quickPngGivesQtsPixels_data();
+    void quickPngGivesQtsPixels();
+    void quickPngLeavesOthersToQt_data();
+    void quickPngLeavesOthersToQt();
 
     void picturesGoToTheNextFreeNames();
     void seriesAndCounter_data();
@@ -426,6 +527,102 @@ void TestGlimmet::bitmapSizeLimit()
     QFETCH(int, bits);
     QFETCH(bool, fits);
     QCOMPARE(bmpFileCanHold(size, bits), fits);
+}
+
+void TestGlimmet::quickPngGivesQtsPixels_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("alpha");
+    QTest::addColumn<QList<int>>("filters");
+    QTest::addColumn<int>("dataChunks");
+    QTest::newRow("RGB, no filter") << 5 << 3 << false << QList<int> { 0 } << 1;
+    QTest::newRow("RGB, every filter in turn")
+        << 7 << 10 << false << QList<int> { 0, 1, 2, 3, 4 } << 1;
+    QTest::newRow("RGBA, every filter in turn")
+        << 6 << 10 << true << QList<int> { 4, 3, 2, 1, 0 } << 1;
+    QTest::newRow("one pixel, Paeth") << 1 << 1 << false << QList<int> { 4 } << 1;
+    QTest::newRow("first row averaged and Paeth") << 9 << 2 << true << QList<int> { 3, 4 } << 1;
+    QTest::newRow("rows padded by 2 bytes") << 6 << 4 << false << QList<int> { 1, 2 } << 1;
+    QTest::newRow("rows padded by 1 byte") << 5 << 4 << true << QList<int> { 2, 4 } << 1;
+    QTest::newRow("data in three chunks") << 40 << 30 << false << QList<int> { 4, 1 } << 3;
+}
+
+void TestGlimmet::quickPngGivesQtsPixels()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, alpha);
+    QFETCH(QList<int>, filters);
+    QFETCH(int, dataChunks);
+    PngRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.alpha = alpha;
+    recipe.filters = filters;
+    recipe.dataChunks = dataChunks;
+    if (alpha)
+        recipe.header = QByteArray("\x08\x06\x00", 3);
+    const QByteArray bytes = pngFromRecipe(recipe);
+    const QImage byQt = QImage::fromData(bytes, "PNG").convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(byQt.convertToFormat(QImage::Format_ARGB32), pngRecipePicture(recipe));
+
+    const std::optional<QImage> quick = readCommonPng(bytes);
+    QVERIFY(quick);
+    QCOMPARE(quick->format(), QImage::Format_BGR888);
+    QCOMPARE(quick->size(), byQt.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            QCOMPARE(quick->pixel(x, y), byQt.pixel(x, y) | 0xff000000u); // alpha dropped
+    // The same bitmap, byte for byte, padding included.
+    QCOMPARE(encodeBmp(*quick), encodeBmp(byQt));
+}
+
+void TestGlimmet::quickPngLeavesOthersToQt_data()
+{
+    // Each PNG is left to Qt's reader: a kind the quick reader does not
+    // read, or one that is damaged.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("maxPixels");
+    const qint64 most = QuickPngMostPixels;
+    PngRecipe plain;
+    plain.width = 8;
+    plain.height = 4;
+    plain.filters = { 1, 2 };
+    plain.dataChunks = 2;
+    const QByteArray good = pngFromRecipe(plain);
+    QVERIFY(readCommonPng(good));
+    const auto with = [&](auto &&change) {
+        PngRecipe recipe = plain;
+        change(recipe);
+        return pngFromRecipe(recipe);
+    };
+    QTest::newRow("16 bits a channel")
+        << with([](PngRecipe &r) { r.header = QByteArray("\x10\x02\x00", 3); }) << most;
+    QTest::newRow("palette") << with([](PngRecipe &r) { r.header = QByteArray("\x08\x03\x00", 3); })
+                             << most;
+    QTest::newRow("grey") << with([](PngRecipe &r) { r.header = QByteArray("\x08\x00\x00", 3); })
+                          << most;
+    QTest::newRow("interlaced") << with([](PngRecipe &r) {
+        r.header = QByteArray("\x08\x02\x01", 3);
+    }) << most;
+    QTest::newRow("no end chunk") << with([](PngRecipe &r) { r.end = false; }) << most;
+    QTest::newRow("unknown critical chunk")
+        << with([](PngRecipe &r) { r.extraChunk = "ABCD1234"; }) << most;
+    QByteArray badCrc = good;
+    badCrc[badCrc.indexOf("IDAT") + 6] = char(badCrc[badCrc.indexOf("IDAT") + 6] ^ 1);
+    QTest::newRow("data chunk with a wrong CRC") << badCrc << most;
+    QTest::newRow("filter 5") << with([](PngRecipe &r) { r.filters = { 1, 5 }; }) << most;
+    QTest::newRow("cut short") << good.left(good.size() - 20) << most;
+    QTest::newRow("more pixels than allowed") << good << qint64(31);
+    QTest::newRow("no PNG") << QByteArray("GIF89a") << most;
+}
+
+void TestGlimmet::quickPngLeavesOthersToQt()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, maxPixels);
+    QVERIFY(!readCommonPng(bytes, maxPixels));
 }
 
 void TestGlimmet::picturesGoToTheNextFreeNames()
