@@ -6,7 +6,6 @@
 #include <QIODevice>
 #include <QString>
 
-
 namespace kit {
 
 // What a write does when the name it is given is a symbolic link.

@@ -170,5 +170,4 @@ void AtomicFile::discard()
     }
 }
 
-
 } // namespace kit

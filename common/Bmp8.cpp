@@ -224,8 +224,7 @@ Result<void> readRows(QFile &file, const BmpHeaders &h, QImage &image)
 
 // Feeds the RLE8 stream from the pixel offset to `end` (exclusive) to the
 // decoder, a chunk at a time, until the picture is complete.
-Result<void> readRle8(
-    QFile &file, const BmpHeaders &h, std::int64_t end, QImage &image)
+Result<void> readRle8(QFile &file, const BmpHeaders &h, std::int64_t end, QImage &image)
 {
     if (!file.seek(h.file.pixelOffset))
         return Error { ErrorCode::ReadFailed, file.errorString() };
@@ -259,7 +258,7 @@ Result<BmpHeaders> parseBmpHeaders(QByteArrayView bytes)
             QStringLiteral("fewer than the 54 bytes of a bitmap's headers") };
     const char *p = bytes.data();
     BmpHeaders h;
-    h.file.type = {p[0], p[1]};
+    h.file.type = { p[0], p[1] };
     h.file.fileSize = le<std::uint32_t>(p + 2);
     h.file.reserved1 = le<std::uint16_t>(p + 6);
     h.file.reserved2 = le<std::uint16_t>(p + 8);
@@ -298,7 +297,7 @@ std::int64_t bmpColorTableOffset(const BmpInfoHeader &info)
 
 std::array<ColorValue, BmpColorTableEntries> bmpColorTable(QByteArrayView bytes)
 {
-    std::array<ColorValue, BmpColorTableEntries> table{};
+    std::array<ColorValue, BmpColorTableEntries> table {};
     if (bytes.size() < BmpFileHeaderSize + 4)
         return table;
     BmpInfoHeader info;
@@ -340,7 +339,7 @@ Result<Bmp8Picture> decodeBmp8(QByteArrayView bytes, std::int64_t maxPixels)
             .feed(bytes.first(qsizetype(rleStreamEnd(headers, bytes.size())))
                       .sliced(qsizetype(offset)),
                 true);
-    return Bmp8Picture{headers, std::move(image), table};
+    return Bmp8Picture { headers, std::move(image), table };
 }
 
 Result<Bmp8Picture> readBmp8File(const QString &path, std::int64_t maxPixels)

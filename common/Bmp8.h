@@ -20,7 +20,7 @@ namespace kit {
 // (the first 40 bytes of the longer 108- and 124-byte info headers, which add
 // colour masks, a colour space and a profile that an 8-bit picture does not use).
 struct BmpFileHeader {
-    std::array<char, 2> type{}; // "BM"
+    std::array<char, 2> type {}; // "BM"
     std::uint32_t fileSize = 0;
     std::uint16_t reserved1 = 0;
     std::uint16_t reserved2 = 0;
@@ -85,7 +85,7 @@ inline constexpr std::int32_t BmpMaxSide = 65536;
 struct Bmp8Picture {
     BmpHeaders headers;
     QImage image; // Format_Indexed8, 256 colours, rows top to bottom
-    std::array<ColorValue, BmpColorTableEntries> table{}; // as bmpColorTable reads it
+    std::array<ColorValue, BmpColorTableEntries> table {}; // as bmpColorTable reads it
 };
 
 // Decodes an 8-bit bitmap, uncompressed (rows bottom-up, or top-down for a

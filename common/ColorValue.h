@@ -12,9 +12,18 @@ namespace kit {
 // All programs of the kit keep colours in this form.
 using ColorValue = std::uint32_t;
 
-[[nodiscard]] constexpr int redOf(ColorValue c) { return static_cast<int>(c & 255u); }
-[[nodiscard]] constexpr int greenOf(ColorValue c) { return static_cast<int>((c >> 8) & 255u); }
-[[nodiscard]] constexpr int blueOf(ColorValue c) { return static_cast<int>((c >> 16) & 255u); }
+[[nodiscard]] constexpr int redOf(ColorValue c)
+{
+    return static_cast<int>(c & 255u);
+}
+[[nodiscard]] constexpr int greenOf(ColorValue c)
+{
+    return static_cast<int>((c >> 8) & 255u);
+}
+[[nodiscard]] constexpr int blueOf(ColorValue c)
+{
+    return static_cast<int>((c >> 16) & 255u);
+}
 
 // Components outside 0-255 are cut to their low byte so that one component can
 // never spill into the next.

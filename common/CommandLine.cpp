@@ -9,10 +9,10 @@ namespace kit {
 
 namespace {
 
-const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                    QStringLiteral("Show this help and end."));
-const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
-                                       QStringLiteral("Show the version and end."));
+const QCommandLineOption helpOption(
+    { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Show this help and end."));
+const QCommandLineOption versionOption({ QStringLiteral("v"), QStringLiteral("version") },
+    QStringLiteral("Show the version and end."));
 
 // "-h, --help" or "--palette1 <file>": one letter takes one dash, a word two.
 QString optionSyntax(const QCommandLineOption &option)
@@ -38,7 +38,7 @@ CommandLine failure(const CommandLineSyntax &syntax, const QString &reason)
 
 QString helpText(const CommandLineSyntax &syntax)
 {
-    QList<QCommandLineOption> options {helpOption, versionOption};
+    QList<QCommandLineOption> options { helpOption, versionOption };
     options += syntax.options;
 
     QString usage = QStringLiteral("Usage: %1 [options]").arg(syntax.program);
@@ -54,7 +54,8 @@ QString helpText(const CommandLineSyntax &syntax)
         return QStringLiteral("  ") + left.leftJustified(width + 2) + right + QLatin1Char('\n');
     };
 
-    QString text = usage + QLatin1Char('\n') + syntax.description + QStringLiteral("\n\nOptions:\n");
+    QString text
+        = usage + QLatin1Char('\n') + syntax.description + QStringLiteral("\n\nOptions:\n");
     for (const QCommandLineOption &option : options)
         text += row(optionSyntax(option), option.description());
     if (!syntax.arguments.isEmpty()) {
@@ -94,11 +95,10 @@ CommandLine parseCommandLine(const CommandLineSyntax &syntax, const QStringList 
     if (line.arguments.size() > syntax.arguments.size()) {
         const QStringList extra = line.arguments.mid(syntax.arguments.size());
         return failure(syntax,
-                       syntax.arguments.isEmpty()
-                           ? QStringLiteral("No arguments are taken, but '%1' was given.")
-                                 .arg(extra.first())
-                           : QStringLiteral("Too many arguments: '%1'.")
-                                 .arg(extra.join(QStringLiteral("' '"))));
+            syntax.arguments.isEmpty()
+                ? QStringLiteral("No arguments are taken, but '%1' was given.").arg(extra.first())
+                : QStringLiteral("Too many arguments: '%1'.")
+                      .arg(extra.join(QStringLiteral("' '"))));
     }
     for (const QCommandLineOption &option : syntax.options) {
         if (parser.isSet(option))
@@ -110,8 +110,7 @@ CommandLine parseCommandLine(const CommandLineSyntax &syntax, const QStringList 
 std::optional<int> finishCommandLine(const CommandLine &line)
 {
     switch (line.outcome) {
-    case CommandLine::Outcome::Run:
-        return std::nullopt;
+    case CommandLine::Outcome::Run: return std::nullopt;
     case CommandLine::Outcome::Help:
     case CommandLine::Outcome::Version:
         std::fputs(line.text.toLocal8Bit().constData(), stdout);
@@ -133,8 +132,8 @@ QStringList argumentList(int argc, const char *const *argv)
     return list;
 }
 
-std::optional<int> answerBeforeStart(const CommandLineSyntax &syntax, int argc,
-                                     const char *const *argv)
+std::optional<int> answerBeforeStart(
+    const CommandLineSyntax &syntax, int argc, const char *const *argv)
 {
     const CommandLine line = parseCommandLine(syntax, argumentList(argc, argv));
     if (line.outcome == CommandLine::Outcome::Help || line.outcome == CommandLine::Outcome::Version)

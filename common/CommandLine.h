@@ -14,27 +14,27 @@ namespace kit {
 // -v/--version, which every program of the kit has.
 struct CommandLineSyntax {
     struct Argument {
-        QString name;        // as shown in the usage line: "picture1"
+        QString name; // as shown in the usage line: "picture1"
         QString description; // one line of the help text
     };
-    QString program;     // the executable's name, shown in the usage line and in errors
-    QString version;     // "1.4": --version prints the program's name and this
+    QString program; // the executable's name, shown in the usage line and in errors
+    QString version; // "1.4": --version prints the program's name and this
     QString description; // the help text's first line
     QList<QCommandLineOption> options; // options taking a value, each with a value name
-    QList<Argument> arguments;         // optional positional arguments, in order
+    QList<Argument> arguments; // optional positional arguments, in order
 };
 
 // The outcome of reading a command line.
 struct CommandLine {
     enum class Outcome {
-        Run,     // start the program with what was given
-        Help,    // print text on standard output and end with status 0
+        Run, // start the program with what was given
+        Help, // print text on standard output and end with status 0
         Version, // the same
-        Error,   // print text on standard error and end with status 2
+        Error, // print text on standard error and end with status 2
     };
     Outcome outcome = Outcome::Run;
-    QString text;                   // help text, version line or the one-line error
-    QStringList arguments;          // the positional arguments given (Run)
+    QString text; // help text, version line or the one-line error
+    QStringList arguments; // the positional arguments given (Run)
     QHash<QString, QString> values; // option values given, by the option's first name (Run)
 
     [[nodiscard]] QString value(const QString &option) const { return values.value(option); }
@@ -43,8 +43,8 @@ struct CommandLine {
 // Reads arguments (the program's own name first, as in argv) against syntax.
 // More positional arguments than the syntax names are an error, as is an
 // unknown option or an option without its value.
-[[nodiscard]] CommandLine parseCommandLine(const CommandLineSyntax &syntax,
-                                           const QStringList &arguments);
+[[nodiscard]] CommandLine parseCommandLine(
+    const CommandLineSyntax &syntax, const QStringList &arguments);
 
 // The help text: usage line, description, options and arguments.
 [[nodiscard]] QString helpText(const CommandLineSyntax &syntax);
@@ -62,7 +62,7 @@ struct CommandLine {
 // anything else waits for the second reading, of the arguments the
 // application object leaves after taking the windowing system's own options
 // (-platform, -style ...).
-[[nodiscard]] std::optional<int> answerBeforeStart(const CommandLineSyntax &syntax, int argc,
-                                                   const char *const *argv);
+[[nodiscard]] std::optional<int> answerBeforeStart(
+    const CommandLineSyntax &syntax, int argc, const char *const *argv);
 
 } // namespace kit

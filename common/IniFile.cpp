@@ -150,8 +150,7 @@ bool IniBatch::readBool(const QString &section, const QString &key, bool default
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-Result<void> IniBatch::writeString(
-    const QString &section, const QString &key, const QString &value)
+Result<void> IniBatch::writeString(const QString &section, const QString &key, const QString &value)
 {
     // A file that exists but cannot be read is never replaced by one that
     // would hold only what this batch wrote.

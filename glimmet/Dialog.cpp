@@ -19,9 +19,14 @@ void placeLabel(QLabel &label, const char *name, const QString &text, int left, 
 
 Dialog::Dialog(QWidget *parent)
     : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                  | Qt::MSWindowsFixedSizeDialogHint),
-      OKButton(this), Label1(this), Label2(this), Label3(this), Label4(this), Label5(this)
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
+    , OKButton(this)
+    , Label1(this)
+    , Label2(this)
+    , Label3(this)
+    , Label4(this)
+    , Label5(this)
 {
     setObjectName(QStringLiteral("Dialog"));
     setWindowTitle(QStringLiteral("Info about Glimmet"));
@@ -41,10 +46,10 @@ Dialog::Dialog(QWidget *parent)
                                   "It comes with no warranty of any kind."));
     Label3.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     kit::placeTwips(&Label3, 120, 960, 4695, 615);
-    placeLabel(Label4, "Label4", QStringLiteral("Home page: the README file of the kit"), 120,
-               1680);
+    placeLabel(
+        Label4, "Label4", QStringLiteral("Home page: the README file of the kit"), 120, 1680);
     placeLabel(Label5, "Label5", QStringLiteral("E-mail: none; questions go to the kit's issues"),
-               120, 1920);
+        120, 1920);
 
     // OK comes first in the tab order; it is the only control that takes focus.
     OKButton.setFocus();

@@ -11,9 +11,9 @@ NameSearch findFreeName(int start, const std::function<bool(const QString &)> &t
 {
     for (int number = qMax(start, FirstFileNumber); number <= LastFileNumber; ++number) {
         if (!taken(fileNameFor(number)))
-            return {number, number == LastFileNumber ? FirstFileNumber : number + 1};
+            return { number, number == LastFileNumber ? FirstFileNumber : number + 1 };
     }
-    return {-1, FirstFileNumber};
+    return { -1, FirstFileNumber };
 }
 
 } // namespace glimmet

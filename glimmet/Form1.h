@@ -23,7 +23,7 @@ class Form1 final : public QWidget {
 public:
     // folder: where the pictures go; empty for the current working directory.
     Form1(CaptureSystem &system, kit::Dialogs &dialogs, const QString &folder = {},
-          QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     ~Form1() override;
 
     // The capture step the window runs; the controls are found by their names.

@@ -12,8 +12,10 @@
 namespace glimmet {
 
 PictureCapture::PictureCapture(CaptureSystem &system, QString folder)
-    : system_(system), folder_(std::move(folder))
-{ }
+    : system_(system)
+    , folder_(std::move(folder))
+{
+}
 
 QString PictureCapture::pathOf(const QString &fileName) const
 {

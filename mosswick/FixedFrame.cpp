@@ -27,7 +27,7 @@ void centreOnScreen(QWidget *window, QSize outer)
         return;
     const QRect area = screen->availableGeometry();
     window->move(area.x() + (area.width() - outer.width()) / 2,
-                 area.y() + (area.height() - outer.height()) / 2);
+        area.y() + (area.height() - outer.height()) / 2);
 }
 
 } // namespace mosswick

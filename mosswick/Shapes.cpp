@@ -4,7 +4,8 @@
 
 namespace mosswick {
 
-RectangleShape::RectangleShape(QWidget *parent) : QWidget(parent)
+RectangleShape::RectangleShape(QWidget *parent)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -18,7 +19,9 @@ void RectangleShape::paintEvent(QPaintEvent *)
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-LineShape::LineShape(const QColor &color, QWidget *parent) : QWidget(parent), color_(color)
+LineShape::LineShape(const QColor &color, QWidget *parent)
+    : QWidget(parent)
+    , color_(color)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -74,8 +74,8 @@ QRadioButton *makeOption(const QString &name, const QString &caption, QWidget *p
     return option;
 }
 
-QAction *makeItem(const QString &name, const QString &caption, const QKeySequence &shortcut,
-                  QWidget *parent)
+QAction *makeItem(
+    const QString &name, const QString &caption, const QKeySequence &shortcut, QWidget *parent)
 {
     auto *action = new QAction(caption, parent);
     action->setObjectName(name);
@@ -93,9 +93,10 @@ void setReadoutText(QLabel *label, const QString &text)
 } // namespace
 
 frmMosswick::frmMosswick(kit::Dialogs &dialogs, QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      dialogs_(dialogs)
+    : QWidget(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
+    , dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("frmMosswick"));
     setWindowTitle(programTitle());
@@ -115,11 +116,16 @@ frmMosswick::frmMosswick(kit::Dialogs &dialogs, QWidget *parent)
 
     Frame1 = makeFrame(QStringLiteral("Frame1"), QStringLiteral(" Color Info"), this);
     kit::placeTwips(Frame1, 4080, 120, 1455, 1815);
-    lblRedLabel = makeLabel(QStringLiteral("lblRedLabel"), QStringLiteral("Red:"), Frame1, 120, 240);
-    lblGreenLabel = makeLabel(QStringLiteral("lblGreenLabel"), QStringLiteral("Green:"), Frame1, 120, 480);
-    lblBlueLabel = makeLabel(QStringLiteral("lblBlueLabel"), QStringLiteral("Blue:"), Frame1, 120, 720);
-    lblIndexLabel = makeLabel(QStringLiteral("lblIndexLabel"), QStringLiteral("Index:"), Frame1, 120, 960);
-    lblHexLabel = makeLabel(QStringLiteral("lblHexLabel"), QStringLiteral("Hex:"), Frame1, 120, 1200);
+    lblRedLabel
+        = makeLabel(QStringLiteral("lblRedLabel"), QStringLiteral("Red:"), Frame1, 120, 240);
+    lblGreenLabel
+        = makeLabel(QStringLiteral("lblGreenLabel"), QStringLiteral("Green:"), Frame1, 120, 480);
+    lblBlueLabel
+        = makeLabel(QStringLiteral("lblBlueLabel"), QStringLiteral("Blue:"), Frame1, 120, 720);
+    lblIndexLabel
+        = makeLabel(QStringLiteral("lblIndexLabel"), QStringLiteral("Index:"), Frame1, 120, 960);
+    lblHexLabel
+        = makeLabel(QStringLiteral("lblHexLabel"), QStringLiteral("Hex:"), Frame1, 120, 1200);
     lblRed = makeLabel(QStringLiteral("lblRed"), {}, Frame1, 720, 240);
     lblGreen = makeLabel(QStringLiteral("lblGreen"), {}, Frame1, 720, 480);
     lblBlue = makeLabel(QStringLiteral("lblBlue"), {}, Frame1, 720, 720);
@@ -152,8 +158,8 @@ frmMosswick::frmMosswick(kit::Dialogs &dialogs, QWidget *parent)
     JASC = makeOption(QStringLiteral("JASC"), QStringLiteral("JASC (Paintshop Pro)"), Frame2, 300);
     MS = makeOption(QStringLiteral("MS"), QStringLiteral("RIFF (Microsoft)"), Frame2, 540);
     SC = makeOption(QStringLiteral("SC"), QStringLiteral("StarCraft (Animation)"), Frame2, 780);
-    SC2 = makeOption(QStringLiteral("SC2"), QStringLiteral("StarCraft (Tileset) - WPE Files"),
-                     Frame2, 1020);
+    SC2 = makeOption(
+        QStringLiteral("SC2"), QStringLiteral("StarCraft (Tileset) - WPE Files"), Frame2, 1020);
     // toggled, not clicked: arrow keys and LoadPalette select an option too.
     const auto onChecked = [this](void (frmMosswick::*handler)()) {
         return [this, handler](bool checked) {
@@ -167,7 +173,8 @@ frmMosswick::frmMosswick(kit::Dialogs &dialogs, QWidget *parent)
     connect(SC2, &QRadioButton::toggled, this, onChecked(&frmMosswick::SC2Click));
 
     cmdLoad = makeButton(QStringLiteral("cmdLoad"), QStringLiteral("&Load Palette"), this, 4200);
-    cmdSaveAs = makeButton(QStringLiteral("cmdSaveAs"), QStringLiteral("&Save Palette"), this, 4560);
+    cmdSaveAs
+        = makeButton(QStringLiteral("cmdSaveAs"), QStringLiteral("&Save Palette"), this, 4560);
     Command1 = makeButton(QStringLiteral("Command1"), QStringLiteral("&About"), this, 5040);
     connect(cmdLoad, &QPushButton::clicked, this, &frmMosswick::cmdLoadClick);
     connect(cmdSaveAs, &QPushButton::clicked, this, &frmMosswick::cmdSaveAsClick);
@@ -183,12 +190,12 @@ frmMosswick::frmMosswick(kit::Dialogs &dialogs, QWidget *parent)
     mnuMenu = mnuRightClick->addMenu(QStringLiteral("Menu"));
     mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
     mnuEdit = makeItem(QStringLiteral("mnuEdit"), QStringLiteral("&Edit Color"),
-                       QKeySequence(Qt::CTRL | Qt::Key_E), this);
+        QKeySequence(Qt::CTRL | Qt::Key_E), this);
     mnuCopy = makeItem(QStringLiteral("mnuCopy"), QStringLiteral("&Copy Color"),
-                       QKeySequence(Qt::CTRL | Qt::Key_C), this);
+        QKeySequence(Qt::CTRL | Qt::Key_C), this);
     mnuPaste = makeItem(QStringLiteral("mnuPaste"), QStringLiteral("&Paste Color"),
-                        QKeySequence(Qt::CTRL | Qt::Key_V), this);
-    for (QAction *item : {mnuEdit, mnuCopy, mnuPaste}) {
+        QKeySequence(Qt::CTRL | Qt::Key_V), this);
+    for (QAction *item : { mnuEdit, mnuCopy, mnuPaste }) {
         mnuMenu->addAction(item);
         // Also on the window, so that the shortcuts work while the menu is closed.
         addAction(item);
@@ -296,7 +303,7 @@ void frmMosswick::showReadout(int index)
 
 void frmMosswick::clearReadout()
 {
-    for (QLabel *label : {lblRed, lblGreen, lblBlue, lblIndex, lblHex})
+    for (QLabel *label : { lblRed, lblGreen, lblBlue, lblIndex, lblHex })
         setReadoutText(label, {});
 }
 
@@ -381,10 +388,11 @@ void frmMosswick::cmdLoadClick()
     kit::FileRequest request;
     request.title = QStringLiteral("Choose source palette filename");
     request.filters = {
-        {QStringLiteral("Palette files (*.pal,*.wpe)"), {QStringLiteral("*.pal"), QStringLiteral("*.wpe")}},
-        {QStringLiteral("Bitmap files (*.bmp)"), {QStringLiteral("*.bmp")}},
-        {QStringLiteral("Gif files (*.gif)"), {QStringLiteral("*.gif")}},
-        {QStringLiteral("All files (*.*)"), {QStringLiteral("*")}},
+        { QStringLiteral("Palette files (*.pal,*.wpe)"),
+            { QStringLiteral("*.pal"), QStringLiteral("*.wpe") } },
+        { QStringLiteral("Bitmap files (*.bmp)"), { QStringLiteral("*.bmp") } },
+        { QStringLiteral("Gif files (*.gif)"), { QStringLiteral("*.gif") } },
+        { QStringLiteral("All files (*.*)"), { QStringLiteral("*") } },
     };
     request.defaultSuffix = QStringLiteral("pal");
     request.initialPath = lastFileName_;
@@ -465,7 +473,7 @@ void frmMosswick::cmdSaveAsClick()
 {
     if (!SaveFormat) {
         dialogs_.message(this, kit::MessageIcon::Exclamation, messageTitle,
-                         QStringLiteral("Please select a save palette format"));
+            QStringLiteral("Please select a save palette format"));
         return;
     }
     for (int i = 0; i < palfmt::PaletteSize; ++i)
@@ -473,8 +481,9 @@ void frmMosswick::cmdSaveAsClick()
     kit::FileRequest request;
     request.title = QStringLiteral("Choose destination palette filename");
     request.filters = {
-        {QStringLiteral("Palette files (*.pal,*.wpe)"), {QStringLiteral("*.pal"), QStringLiteral("*.wpe")}},
-        {QStringLiteral("All files (*.*)"), {QStringLiteral("*")}},
+        { QStringLiteral("Palette files (*.pal,*.wpe)"),
+            { QStringLiteral("*.pal"), QStringLiteral("*.wpe") } },
+        { QStringLiteral("All files (*.*)"), { QStringLiteral("*") } },
     };
     request.defaultSuffix.clear(); // the name is used as typed
     request.initialPath = lastFileName_;
@@ -487,8 +496,8 @@ void frmMosswick::cmdSaveAsClick()
     if (const kit::Result<void> saved = SavePalette(*SaveFormat); !saved) {
         // A failed save is reported: the user must not believe the palette was saved.
         dialogs_.message(this, kit::MessageIcon::Exclamation, messageTitle,
-                         QStringLiteral("The palette could not be saved to %1.\n%2")
-                             .arg(QDir::toNativeSeparators(DestFileName), kit::describe(saved.error())));
+            QStringLiteral("The palette could not be saved to %1.\n%2")
+                .arg(QDir::toNativeSeparators(DestFileName), kit::describe(saved.error())));
     }
 }
 

@@ -92,7 +92,7 @@ private:
     kit::Dialogs &dialogs_;
 
     SwatchGrid *grid_; // draws the swatches of Picture1 and takes their input
-    std::array<Swatch *, palfmt::PaletteSize> Picture1{};
+    std::array<Swatch *, palfmt::PaletteSize> Picture1 {};
     QGroupBox *Frame1;
     QLabel *lblRedLabel;
     QLabel *lblGreenLabel;

@@ -23,14 +23,14 @@ struct FixedLayout {
 FixedLayout layoutOf(SourceKind kind)
 {
     switch (kind) {
-    case SourceKind::Riff: return {24, 4, false};
-    case SourceKind::Tileset: return {0, 4, false};
-    case SourceKind::Bitmap: return {54, 4, true};
-    case SourceKind::Gif: return {13, 3, false};
+    case SourceKind::Riff: return { 24, 4, false };
+    case SourceKind::Tileset: return { 0, 4, false };
+    case SourceKind::Bitmap: return { 54, 4, true };
+    case SourceKind::Gif: return { 13, 3, false };
     case SourceKind::Animation:
     case SourceKind::Jasc: break;
     }
-    return {0, 3, false};
+    return { 0, 3, false };
 }
 
 // Up to `wanted` bytes from the device's current position; fewer only at the
@@ -42,7 +42,7 @@ Result<QByteArray> readUpTo(QIODevice &device, qint64 wanted)
     while (got < wanted) {
         const qint64 n = device.read(bytes.data() + got, wanted - got);
         if (n < 0)
-            return Error{ErrorCode::ReadFailed, device.errorString()};
+            return Error { ErrorCode::ReadFailed, device.errorString() };
         if (n == 0)
             break;
         got += n;
@@ -58,9 +58,9 @@ Palette entriesOf(QByteArray bytes, const FixedLayout &layout)
     bytes.resize(layout.offset + qint64(layout.stride) * PaletteSize, '\0');
     Palette palette;
     for (int i = 0; i < PaletteSize; ++i) {
-        const auto *p = reinterpret_cast<const std::uint8_t *>(bytes.constData() + layout.offset
-                                                               + qint64(layout.stride) * i);
-        palette[i] = layout.blueFirst ? Rgb{p[2], p[1], p[0]} : Rgb{p[0], p[1], p[2]};
+        const auto *p = reinterpret_cast<const std::uint8_t *>(
+            bytes.constData() + layout.offset + qint64(layout.stride) * i);
+        palette[i] = layout.blueFirst ? Rgb { p[2], p[1], p[0] } : Rgb { p[0], p[1], p[2] };
     }
     return palette;
 }
@@ -94,7 +94,10 @@ Result<Palette> readBitmap(QIODevice &device)
 // byte than a colour line is worth.
 class ByteSource {
 public:
-    explicit ByteSource(QIODevice &device) : device_(device) {}
+    explicit ByteSource(QIODevice &device)
+        : device_(device)
+    {
+    }
 
     bool get(char &ch)
     {
@@ -176,10 +179,10 @@ Result<int> componentOf(const QByteArray &text)
     const auto [stop, status] = std::from_chars(trimmed.constData(), end, value);
     const bool ok = !trimmed.isEmpty() && status == std::errc() && stop == end;
     if (!ok || !std::isfinite(value))
-        return Error{ErrorCode::JascNotANumber, QString::fromLatin1(text)};
+        return Error { ErrorCode::JascNotANumber, QString::fromLatin1(text) };
     const double whole = std::floor(value);
     if (whole < 0 || whole > 255)
-        return Error{ErrorCode::JascOutOfRange, QString::fromLatin1(text)};
+        return Error { ErrorCode::JascOutOfRange, QString::fromLatin1(text) };
     return static_cast<int>(whole);
 }
 
@@ -209,29 +212,29 @@ Result<Palette> readJasc(QIODevice &device)
     for (int line = 0; line < 3; ++line) {
         if (!skipLine(source)) {
             if (source.failed())
-                return Error{ErrorCode::ReadFailed, device.errorString()};
-            return Error{ErrorCode::JascTooFewLines, {}};
+                return Error { ErrorCode::ReadFailed, device.errorString() };
+            return Error { ErrorCode::JascTooFewLines, {} };
         }
     }
     Palette palette;
     for (int i = 0; i < PaletteSize; ++i) {
         const std::optional<QByteArray> item = nextItem(source);
         if (!item && source.failed())
-            return Error{ErrorCode::ReadFailed, device.errorString()};
+            return Error { ErrorCode::ReadFailed, device.errorString() };
         if (!item)
-            return Error{ErrorCode::JascTooFewLines, QStringLiteral("it holds %1").arg(i)};
+            return Error { ErrorCode::JascTooFewLines, QStringLiteral("it holds %1").arg(i) };
         const qsizetype p1 = item->indexOf(' ');
         const qsizetype p2 = p1 < 0 ? -1 : item->indexOf(' ', p1 + 1);
         if (p2 < 0)
-            return Error{ErrorCode::JascBadItem, QString::fromLatin1(*item)};
+            return Error { ErrorCode::JascBadItem, QString::fromLatin1(*item) };
         const Result<int> red = componentOf(item->left(p1));
         const Result<int> green = componentOf(item->mid(p1 + 1, p2 - p1 - 1));
         const Result<int> blue = componentOf(item->mid(p2 + 1));
-        for (const Result<int> *c : {&red, &green, &blue})
+        for (const Result<int> *c : { &red, &green, &blue })
             if (!c->ok())
                 return c->error();
-        palette[i] = Rgb{static_cast<std::uint8_t>(*red), static_cast<std::uint8_t>(*green),
-                         static_cast<std::uint8_t>(*blue)};
+        palette[i] = Rgb { static_cast<std::uint8_t>(*red), static_cast<std::uint8_t>(*green),
+            static_cast<std::uint8_t>(*blue) };
     }
     return palette;
 }
@@ -272,7 +275,7 @@ Result<Palette> readPaletteFile(const QString &path, SourceKind kind)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Error{ErrorCode::CannotOpen, file.errorString()};
+        return Error { ErrorCode::CannotOpen, file.errorString() };
     return readPalette(file, kind);
 }
 
@@ -284,7 +287,7 @@ Result<LoadedPalette> loadPaletteFile(const QString &path)
     const Result<Palette> palette = readPaletteFile(path, *kind);
     if (!palette)
         return palette.error();
-    return LoadedPalette{*kind, *palette};
+    return LoadedPalette { *kind, *palette };
 }
 
 } // namespace palfmt

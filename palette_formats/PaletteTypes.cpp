@@ -19,8 +19,8 @@ ColorValue colorOf(const Rgb &entry)
 
 Rgb rgbOf(ColorValue color)
 {
-    return {static_cast<std::uint8_t>(GetRGB(color, 0)), static_cast<std::uint8_t>(GetRGB(color, 1)),
-            static_cast<std::uint8_t>(GetRGB(color, 2))};
+    return { static_cast<std::uint8_t>(GetRGB(color, 0)),
+        static_cast<std::uint8_t>(GetRGB(color, 1)), static_cast<std::uint8_t>(GetRGB(color, 2)) };
 }
 
 QString tagOf(SourceKind kind)
@@ -49,7 +49,8 @@ QString tagOf(SaveFormat format)
 
 std::optional<SaveFormat> saveFormatFromTag(const QString &tag)
 {
-    for (SaveFormat f : {SaveFormat::Jasc, SaveFormat::Riff, SaveFormat::Animation, SaveFormat::Tileset})
+    for (SaveFormat f :
+        { SaveFormat::Jasc, SaveFormat::Riff, SaveFormat::Animation, SaveFormat::Tileset })
         if (tagOf(f) == tag)
             return f;
     return std::nullopt;

@@ -66,7 +66,7 @@ QByteArray paletteBytes(const Palette &palette, SaveFormat format)
         out.append("JASC-PAL\r\n0100\r\n256\r\n");
         for (const Rgb &entry : palette)
             out.append(QByteArray::number(entry.red) + ' ' + QByteArray::number(entry.green) + ' '
-                       + QByteArray::number(entry.blue) + "\r\n");
+                + QByteArray::number(entry.blue) + "\r\n");
         break;
     }
     return out;

@@ -24,7 +24,7 @@ Result<SourceKind> recogniseFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Error{ErrorCode::CannotOpen, file.errorString()};
+        return Error { ErrorCode::CannotOpen, file.errorString() };
     const QByteArray signature = file.read(4);
     if (signature.size() < 4)
         return Error { ErrorCode::TooShort, QStringLiteral("fewer than four bytes") };

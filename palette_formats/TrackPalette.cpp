@@ -42,7 +42,8 @@ QByteArray RiffPalHeader::bytes() const
 void RiffPalHeader::overlay(const QByteArray &input)
 {
     QByteArray full = bytes();
-    std::memcpy(full.data(), input.constData(), std::min<qsizetype>(input.size(), RiffPalHeaderSize));
+    std::memcpy(
+        full.data(), input.constData(), std::min<qsizetype>(input.size(), RiffPalHeaderSize));
     const char *p = full.constData();
     std::memcpy(chunkId.data(), p, 4);
     riffSizeLow = qFromLittleEndian<quint16>(p + 4);
@@ -72,7 +73,7 @@ Result<TrackPaletteRead> readTrackPalette(QIODevice &device, RiffPalHeader &head
     while (got < TrackPaletteFileSize) {
         const qint64 n = device.read(bytes.data() + got, TrackPaletteFileSize - got);
         if (n < 0)
-            return Error{ErrorCode::ReadFailed, device.errorString()};
+            return Error { ErrorCode::ReadFailed, device.errorString() };
         if (n == 0)
             break;
         got += n;
@@ -90,7 +91,7 @@ Result<TrackPaletteRead> readTrackPalette(QIODevice &device, RiffPalHeader &head
         if (at + 3 > got) // red, green and blue must all be there
             break;
         const auto *p = reinterpret_cast<const std::uint8_t *>(bytes.constData() + at);
-        result.entries.entries[i] = Rgb{p[0], p[1], p[2]};
+        result.entries.entries[i] = Rgb { p[0], p[1], p[2] };
         result.entries.count = i + 1;
     }
     return result;
@@ -100,7 +101,7 @@ Result<TrackPaletteRead> readTrackPaletteFile(const QString &path, RiffPalHeader
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Error{ErrorCode::CannotOpen, file.errorString()};
+        return Error { ErrorCode::CannotOpen, file.errorString() };
     return readTrackPalette(file, header);
 }
 

@@ -13,14 +13,14 @@ namespace palfmt {
 // The 24-byte header of a RIFF palette as the track editor reads and writes
 // it: packed, little-endian, the size fields split in 16-bit halves.
 struct RiffPalHeader {
-    std::array<char, 4> chunkId{};      // "RIFF"
-    quint16 riffSizeLow = 0;            // written 1044
+    std::array<char, 4> chunkId {}; // "RIFF"
+    quint16 riffSizeLow = 0; // written 1044
     quint16 riffSizeHigh = 0;
-    std::array<char, 8> formAndChunk{}; // "PAL data"
-    quint16 dataSizeLow = 0;            // written 1032
+    std::array<char, 8> formAndChunk {}; // "PAL data"
+    quint16 dataSizeLow = 0; // written 1032
     quint16 dataSizeHigh = 0;
-    quint16 version = 0;                // written 0x0300
-    qint16 entries = 0;                 // written 256
+    quint16 version = 0; // written 0x0300
+    qint16 entries = 0; // written 256
 
     // The values the track editor writes.
     [[nodiscard]] static RiffPalHeader written();
@@ -42,7 +42,7 @@ enum class TrackHeaderCheck { Ok, NotRiff, NotPalData, CountNot256, HeaderCut };
 [[nodiscard]] TrackHeaderCheck checkTrackHeader(const RiffPalHeader &header);
 
 struct TrackPaletteEntries {
-    int count = 0;   // entries fully present in the file, from index 0
+    int count = 0; // entries fully present in the file, from index 0
     Palette entries; // those beyond count are black and are not to be used
 };
 
@@ -55,8 +55,8 @@ struct TrackPaletteRead {
     TrackPaletteEntries entries;
 };
 [[nodiscard]] Result<TrackPaletteRead> readTrackPalette(QIODevice &device, RiffPalHeader &header);
-[[nodiscard]] Result<TrackPaletteRead> readTrackPaletteFile(const QString &path,
-                                                            RiffPalHeader &header);
+[[nodiscard]] Result<TrackPaletteRead> readTrackPaletteFile(
+    const QString &path, RiffPalHeader &header);
 
 // The 1048 bytes the track editor writes: its header, then red, green, blue, 0
 // per entry.

@@ -18,7 +18,8 @@ QList<HelpTopic> parseHelpFile(const QString &contents)
             bool ok = false;
             const int context = rest.left(blank < 0 ? rest.size() : blank).toInt(&ok);
             if (ok) {
-                topics.append({context, blank < 0 ? QString() : rest.mid(blank + 1).trimmed(), {}});
+                topics.append(
+                    { context, blank < 0 ? QString() : rest.mid(blank + 1).trimmed(), {} });
                 inTopic = true;
                 continue;
             }

@@ -70,8 +70,8 @@ void HelpWindow::widenForContents()
     probe->setDefaultFont(text_->font());
     probe->setTextWidth(1); // every paragraph wraps at each word; tables do not wrap
     const int contents = static_cast<int>(std::ceil(probe->idealWidth()));
-    const int chrome = 2 * Margin + 2 * text_->frameWidth()
-        + text_->verticalScrollBar()->sizeHint().width();
+    const int chrome
+        = 2 * Margin + 2 * text_->frameWidth() + text_->verticalScrollBar()->sizeHint().width();
     int wanted = contents + chrome;
     if (const QScreen *on = screen())
         wanted = std::min(wanted, on->availableGeometry().width());

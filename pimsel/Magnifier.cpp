@@ -13,8 +13,8 @@ QRect sourceRectFor(QPoint pos, int halfSize)
 bool magnifyInto(const QImage &capture, int halfSize, QImage &view)
 {
     const int side = 2 * halfSize;
-    if (halfSize <= 0 || ViewSide % side != 0 || capture.width() != side
-        || capture.height() != side || view.width() != ViewSide || view.height() != ViewSide
+    if (halfSize <= 0 || ViewSide % side != 0 || capture.width() != side || capture.height() != side
+        || view.width() != ViewSide || view.height() != ViewSide
         || view.format() != QImage::Format_RGB32)
         return false;
     const QImage source = capture.format() == QImage::Format_RGB32
@@ -30,8 +30,8 @@ bool magnifyInto(const QImage &capture, int halfSize, QImage &view)
                 first[sx * block + b] = pixel;
         }
         for (int b = 1; b < block; ++b)
-            std::copy(first, first + ViewSide,
-                      reinterpret_cast<QRgb *>(view.scanLine(sy * block + b)));
+            std::copy(
+                first, first + ViewSide, reinterpret_cast<QRgb *>(view.scanLine(sy * block + b)));
     }
     return true;
 }
@@ -42,7 +42,8 @@ bool sameView(const QImage &a, const QImage &b)
         return false;
     // QImage's own comparison goes pixel by pixel for RGB32.
     return a.constBits() == b.constBits()
-        || std::memcmp(a.constBits(), b.constBits(), static_cast<std::size_t>(a.sizeInBytes())) == 0;
+        || std::memcmp(a.constBits(), b.constBits(), static_cast<std::size_t>(a.sizeInBytes()))
+        == 0;
 }
 
 QImage magnify(const QImage &capture, int halfSize)

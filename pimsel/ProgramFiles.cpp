@@ -18,8 +18,8 @@ const QString helpFileName = QStringLiteral("pimsel.hlp");
 
 QString installedHelpFile(const QString &programFolder)
 {
-    return QDir::cleanPath(fileInFolder(programFolder, QStringLiteral("../share/pimsel/"))
-                           + helpFileName);
+    return QDir::cleanPath(
+        fileInFolder(programFolder, QStringLiteral("../share/pimsel/")) + helpFileName);
 }
 
 // A copy installed by a package or cmake --install: its help file lies in

@@ -18,8 +18,8 @@ namespace pimsel {
 // otherwise in the user's configuration folder (userConfigFolder/pimsel/),
 // which is created when missing. An installed copy (help file in
 // share/pimsel/, none beside the program) always uses the configuration folder.
-[[nodiscard]] QString settingsFilePath(const QString &programFolder,
-                                       const QString &userConfigFolder);
+[[nodiscard]] QString settingsFilePath(
+    const QString &programFolder, const QString &userConfigFolder);
 // The same choice with the program folder's state given: true when it is a
 // folder the program can write into.
 [[nodiscard]] QString settingsFilePath(

@@ -70,8 +70,8 @@ struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
 
     static std::unique_ptr<X11> open()
     {
-        auto *native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                               : nullptr;
+        auto *native
+            = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         if (!native || !native->connection())
             return nullptr;
         auto x = std::make_unique<X11>();
@@ -104,8 +104,8 @@ struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
         for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d))
             for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
                 if (v.data->visual_id == screen->root_visual)
-                    standardMasks = v.data->red_mask == 0xff0000u
-                        && v.data->green_mask == 0xff00u && v.data->blue_mask == 0xffu;
+                    standardMasks = v.data->red_mask == 0xff0000u && v.data->green_mask == 0xff00u
+                        && v.data->blue_mask == 0xffu;
         x->plainPixels = bitsPerPixel == 32 && standardMasks
             && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST
             && Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
@@ -122,7 +122,8 @@ struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
     // pointer (a drag); an older server is asked every tick instead.
     void selectRawMotion()
     {
-        const xcb_query_extension_reply_t *input = xcb_get_extension_data(connection, &xcb_input_id);
+        const xcb_query_extension_reply_t *input
+            = xcb_get_extension_data(connection, &xcb_input_id);
         if (!input || !input->present)
             return;
         xcb_input_xi_query_version_reply_t *version = xcb_input_xi_query_version_reply(
@@ -194,8 +195,8 @@ struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
     {
         if (!reportsMotion())
             return;
-        while (xcb_generic_event_t *event = fromSocket ? xcb_poll_for_event(connection)
-                                                       : xcb_poll_for_queued_event(connection)) {
+        while (xcb_generic_event_t *event
+            = fromSocket ? xcb_poll_for_event(connection) : xcb_poll_for_queued_event(connection)) {
             if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
                 const auto *generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event);
                 if (generic->extension == inputOpcode
@@ -234,15 +235,14 @@ struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
     xcb_get_image_cookie_t requestImage(const QRect &area)
     {
         return xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root,
-                             static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()),
-                             static_cast<uint16_t>(area.width()),
-                             static_cast<uint16_t>(area.height()), ~0u);
+            static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()),
+            static_cast<uint16_t>(area.width()), static_cast<uint16_t>(area.height()), ~0u);
     }
 
     // Copies the part clip of the root window (within area, the part that
     // was asked for) into image at clip's place relative to origin.
     bool copyImage(xcb_get_image_cookie_t cookie, const QRect &area, const QRect &clip,
-                   const QPoint &origin, QImage &image)
+        const QPoint &origin, QImage &image)
     {
         xcb_generic_error_t *error = nullptr;
         xcb_get_image_reply_t *reply = xcb_get_image_reply(connection, cookie, &error);
@@ -255,8 +255,8 @@ struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
         const bool fits = length >= area.width() * area.height() * 4;
         if (fits) {
             for (int row = 0; row < clip.height(); ++row) {
-                const uint32_t *in = data + (clip.y() - area.y() + row) * area.width()
-                    + (clip.x() - area.x());
+                const uint32_t *in
+                    = data + (clip.y() - area.y() + row) * area.width() + (clip.x() - area.x());
                 auto *out = reinterpret_cast<QRgb *>(image.scanLine(clip.y() - origin.y() + row))
                     + (clip.x() - origin.x());
                 for (int col = 0; col < clip.width(); ++col)
@@ -286,8 +286,8 @@ struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
         dropPrefetch();
         if (!plainPixels || lastCapture.isEmpty())
             return;
-        const QRect area = lastCapture.adjusted(-PrefetchMargin, -PrefetchMargin, PrefetchMargin,
-                                                PrefetchMargin)
+        const QRect area
+            = lastCapture.adjusted(-PrefetchMargin, -PrefetchMargin, PrefetchMargin, PrefetchMargin)
             & QRect(0, 0, rootWidth, rootHeight);
         if (area.isEmpty())
             return;
@@ -352,7 +352,7 @@ struct QtSamplerPlatform::X11 final : QAbstractNativeEventFilter {
 
 #else
 
-struct QtSamplerPlatform::X11 {};
+struct QtSamplerPlatform::X11 { };
 
 #endif
 
@@ -389,7 +389,8 @@ QPoint QtSamplerPlatform::pointerPos()
     if (x11_) {
         const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(x11_->connection, x11_->root);
         x11_->prefetchAround();
-        xcb_query_pointer_reply_t *reply = xcb_query_pointer_reply(x11_->connection, cookie, nullptr);
+        xcb_query_pointer_reply_t *reply
+            = xcb_query_pointer_reply(x11_->connection, cookie, nullptr);
         x11_->afterReply();
         if (reply) {
             const QPoint pos(reply->root_x, reply->root_y);
@@ -465,7 +466,7 @@ void QtSamplerPlatform::setPointerPos(QPoint pos)
 #ifdef PIMSEL_HAVE_XCB
     if (x11_) {
         xcb_warp_pointer(x11_->connection, XCB_NONE, x11_->root, 0, 0, 0, 0,
-                         static_cast<int16_t>(pos.x()), static_cast<int16_t>(pos.y()));
+            static_cast<int16_t>(pos.x()), static_cast<int16_t>(pos.y()));
         xcb_flush(x11_->connection);
         return;
     }
@@ -515,10 +516,11 @@ QImage QtSamplerPlatform::grabScreen(const QRect &rect)
         const QRect part = rect & device;
         if (part.isEmpty())
             continue;
-        const QRect logical(g.topLeft() + (part.topLeft() - g.topLeft()) / ratio,
-                            part.size() / ratio);
-        QImage grabbed = screen->grabWindow(0, logical.x() - g.x(), logical.y() - g.y(),
-                                            logical.width(), logical.height())
+        const QRect logical(
+            g.topLeft() + (part.topLeft() - g.topLeft()) / ratio, part.size() / ratio);
+        QImage grabbed = screen
+                             ->grabWindow(0, logical.x() - g.x(), logical.y() - g.y(),
+                                 logical.width(), logical.height())
                              .toImage();
         if (grabbed.isNull())
             continue;
@@ -589,8 +591,8 @@ void QtSamplerPlatform::setShaded(QWidget *window, bool shaded)
         if (event.window == x11_->watched)
             x11_->watchedShaded = shaded; // our own request is no news
         xcb_send_event(x11_->qt, 0, x11_->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&event));
+            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            reinterpret_cast<const char *>(&event));
         xcb_flush(x11_->qt);
     }
 #else

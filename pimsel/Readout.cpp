@@ -20,8 +20,8 @@ void Readout::paintEvent(QPaintEvent *)
     const QFontMetricsF metrics(font());
     // Where QLabel puts the baseline of a line at the bottom of its area.
     const qreal baseline = area.top() + area.height() - metrics.descent();
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-        foregroundRole()));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     painter.drawText(QPointF(area.left(), baseline), text());
 }
 

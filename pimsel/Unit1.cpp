@@ -360,9 +360,8 @@ void TForm1::changeEvent(QEvent *event)
         // The window has no maximise box; a window manager that maximises it
         // anyway (some do on a double-click on the caption) is turned back.
         if (windowState() & Qt::WindowMaximized)
-            QTimer::singleShot(0, this, [this] {
-                setWindowState(windowState() & ~Qt::WindowMaximized);
-            });
+            QTimer::singleShot(
+                0, this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
     }
     QWidget::changeEvent(event);
 }
@@ -629,8 +628,8 @@ void TForm1::SButHelpClick()
 
 void TForm1::showError(const QString &error, QWidget *over)
 {
-    dialogs_.message(over ? over : this, kit::MessageIcon::Critical, ApplicationTitle,
-                     errorDisplayText(error));
+    dialogs_.message(
+        over ? over : this, kit::MessageIcon::Critical, ApplicationTitle, errorDisplayText(error));
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -37,7 +37,7 @@ public:
     struct Environment {
         SamplerPlatform &platform;
         kit::Dialogs &dialogs;
-        QString programFolder;    // holds pimsel.hlp, and pimsel.ini when writable
+        QString programFolder; // holds pimsel.hlp, and pimsel.ini when writable
         QString userConfigFolder; // pimsel.ini goes to its "pimsel" folder otherwise
     };
 
@@ -92,9 +92,9 @@ public:
     [[nodiscard]] const kit::IniFile &settings() const { return *settings_; }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;            // FormPaint
-    void closeEvent(QCloseEvent *event) override;            // FormClose
-    void changeEvent(QEvent *event) override;                // minimise and restore
+    void paintEvent(QPaintEvent *event) override; // FormPaint
+    void closeEvent(QCloseEvent *event) override; // FormClose
+    void changeEvent(QEvent *event) override; // minimise and restore
     void mouseDoubleClickEvent(QMouseEvent *event) override; // roll up and down
     bool eventFilter(QObject *watched, QEvent *event) override;
 

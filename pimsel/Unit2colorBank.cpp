@@ -92,7 +92,8 @@ void TForm2::buildControls()
         Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(kit::namedFont(QStringLiteral("MS Sans Serif"), 12));
     QPalette background = palette();
-    background.setColor(QPalette::Window, kit::toQColor(ResolveColor(clBtnFace, host_.colorScheme())));
+    background.setColor(
+        QPalette::Window, kit::toQColor(ResolveColor(clBtnFace, host_.colorScheme())));
     setPalette(background);
     setAutoFillBackground(true);
 

@@ -42,12 +42,14 @@ QPoint placeClearOf(QRect bank, QRect sampler, QRect screen)
         QPoint place;
         int room;
     } sides[] = {
-        { { sampler.right() + 1, within(sampler.top(), size.height(), screen.top(), screen.height()) },
+        { { sampler.right() + 1,
+              within(sampler.top(), size.height(), screen.top(), screen.height()) },
             screen.right() - sampler.right() },
         { { sampler.left() - size.width(),
               within(sampler.top(), size.height(), screen.top(), screen.height()) },
             sampler.left() - screen.left() },
-        { { within(sampler.left(), size.width(), screen.left(), screen.width()), sampler.bottom() + 1 },
+        { { within(sampler.left(), size.width(), screen.left(), screen.width()),
+              sampler.bottom() + 1 },
             screen.bottom() - sampler.bottom() },
         { { within(sampler.left(), size.width(), screen.left(), screen.width()),
               sampler.top() - size.height() },

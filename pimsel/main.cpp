@@ -26,16 +26,16 @@ int main(int argc, char **argv)
         qputenv("QT_XCB_NO_MITSHM", "1");
 
     QApplication app(argc, argv);
-    if (const auto status = kit::finishCommandLine(
-            kit::parseCommandLine(syntax, QCoreApplication::arguments())))
+    if (const auto status
+        = kit::finishCommandLine(kit::parseCommandLine(syntax, QCoreApplication::arguments())))
         return *status;
     QApplication::setApplicationName(QStringLiteral("pimsel"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pimsel/org.palettekit.Pimsel-256.png")));
 
     const std::unique_ptr<pimsel::SamplerPlatform> platform = pimsel::makeSamplerPlatform(session);
     kit::QtDialogs dialogs;
-    pimsel::TForm1 form1({*platform, dialogs, QApplication::applicationDirPath(),
-                          QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)});
+    pimsel::TForm1 form1({ *platform, dialogs, QApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) });
     // The colour bank, hidden until F12; it reads its settings now.
     pimsel::TForm2 form2(form1.bankHost(), &form1);
     form1.setColorBank(&form2);

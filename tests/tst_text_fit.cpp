@@ -465,7 +465,7 @@ void TestTextFit::trevaneWindow(Findings &findings)
     lookAtSmallest(&window, findings);
     // Every entry's readout, under the pointer and clicked, on both panels.
     for (int index = 0; index < 256; ++index) {
-        for (int panel : {1, 2}) {
+        for (int panel : { 1, 2 }) {
             // The panel widget takes the pointer over its swatches.
             auto *grid = window.findChild<QWidget *>(QStringLiteral("Pal%1").arg(panel));
             auto *swatch = window.findChild<trevane::Swatch *>(

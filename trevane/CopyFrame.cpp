@@ -57,7 +57,7 @@ kit::Result<QString> destinationEnd(const FrameTexts &texts)
     const auto destFrom = numberIn(texts.destFrom, destFromRole);
     const auto sourceTo = numberIn(texts.sourceTo, sourceToRole);
     const auto sourceFrom = numberIn(texts.sourceFrom, sourceFromRole);
-    for (const auto *n : {&destFrom, &sourceTo, &sourceFrom})
+    for (const auto *n : { &destFrom, &sourceTo, &sourceFrom })
         if (!*n)
             return n->error();
     return frameText(*destFrom + std::fabs(*sourceTo - *sourceFrom));
@@ -71,7 +71,7 @@ kit::Result<std::variant<CopyRun, NoCopy>> planCopy(const FrameTexts &texts)
     const auto sourceTo = numberIn(texts.sourceTo, sourceToRole);
     const auto destFrom = numberIn(texts.destFrom, destFromRole);
     const auto destTo = numberIn(texts.destTo, QStringLiteral("Copy To last index"));
-    for (const auto *n : {&sourcePanel, &sourceFrom, &sourceTo, &destPanel, &destFrom, &destTo})
+    for (const auto *n : { &sourcePanel, &sourceFrom, &sourceTo, &destPanel, &destFrom, &destTo })
         if (!*n)
             return n->error();
 
@@ -83,7 +83,7 @@ kit::Result<std::variant<CopyRun, NoCopy>> planCopy(const FrameTexts &texts)
     const double t1 = *sourceTo;
     const double f2 = *destFrom;
     const double t2 = *destTo;
-    for (double index : {f1, t1, f2, t2})
+    for (double index : { f1, t1, f2, t2 })
         if (index < 0 || index > 255)
             return badEntry(QStringLiteral("Index must be between 0 and 255"));
     if ((p1 != 1 && p1 != 2) || (p2 != 1 && p2 != 2))

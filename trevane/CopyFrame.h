@@ -21,11 +21,11 @@ namespace trevane {
 // The texts of the six boxes, by role.
 struct FrameTexts {
     QString sourcePanel; // CopyPal1
-    QString sourceFrom;  // CopyPal1From
-    QString sourceTo;    // CopyPal1To
-    QString destPanel;   // CopyPal2
-    QString destFrom;    // CopyPal2From
-    QString destTo;      // CopyPal2To
+    QString sourceFrom; // CopyPal1From
+    QString sourceTo; // CopyPal1To
+    QString destPanel; // CopyPal2
+    QString destFrom; // CopyPal2From
+    QString destTo; // CopyPal2To
 };
 
 // The number in a box, or the message that names the box when it is none.

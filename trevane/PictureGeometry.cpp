@@ -69,8 +69,8 @@ std::vector<int> sourceIndices(int count, double pan, double zoom, int stretch, 
 
 Pan dragged(Pan pan, int dx, int dy, float zoom, int width, int height)
 {
-    return {clamped(pan.x, sign(dx), zoom, width, ViewWidth),
-        clamped(pan.y, sign(dy), zoom, height, ViewHeight)};
+    return { clamped(pan.x, sign(dx), zoom, width, ViewWidth),
+        clamped(pan.y, sign(dy), zoom, height, ViewHeight) };
 }
 
 Pan panned(Pan pan, int dx, int dy, float zoom, int width, int height)
@@ -112,7 +112,7 @@ void stretchInto(QImage &canvas, const QImage &picture, float zoom, Pan pan)
 void clearInto(QImage &canvas, const QImage &picture, QRgb background)
 {
     canvas.fill(background);
-    stretchInto(canvas, picture, 1.0f, Pan{});
+    stretchInto(canvas, picture, 1.0f, Pan {});
 }
 
 } // namespace trevane

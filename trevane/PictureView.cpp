@@ -9,7 +9,8 @@
 namespace trevane {
 
 PictureView::PictureView(int number, QWidget *parent)
-    : QFrame(parent), canvas_(ViewWidth, ViewHeight, QImage::Format_RGB32)
+    : QFrame(parent)
+    , canvas_(ViewWidth, ViewHeight, QImage::Format_RGB32)
 {
     setObjectName(QStringLiteral("Picture%1").arg(number));
     setAccessibleName(QStringLiteral("Picture %1").arg(number));

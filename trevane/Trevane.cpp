@@ -85,7 +85,7 @@ kit::FileRequest paletteRequest(const QString &title, bool save)
 {
     kit::FileRequest request;
     request.title = title;
-    request.filters = {{QStringLiteral("palette files (*.pal)"), {QStringLiteral("*.pal")}}};
+    request.filters = { { QStringLiteral("palette files (*.pal)"), { QStringLiteral("*.pal") } } };
     if (save)
         request.defaultSuffix = QStringLiteral("pal");
     request.confirmOverwrite = true;
@@ -96,7 +96,7 @@ kit::FileRequest bitmapRequest(const QString &title, bool save)
 {
     kit::FileRequest request;
     request.title = title;
-    request.filters = {{QStringLiteral("bitmap files (*.bmp)"), {QStringLiteral("*.bmp")}}};
+    request.filters = { { QStringLiteral("bitmap files (*.bmp)"), { QStringLiteral("*.bmp") } } };
     if (save)
         request.defaultSuffix = QStringLiteral("bmp");
     request.confirmOverwrite = true;
@@ -111,7 +111,9 @@ QString shownPath(const QString &path)
 } // namespace
 
 Trevane::Trevane(kit::Dialogs &dialogs, QString workingFolder, QWidget *parent)
-    : QWidget(parent), dialogs_(dialogs), workingFolder_(std::move(workingFolder))
+    : QWidget(parent)
+    , dialogs_(dialogs)
+    , workingFolder_(std::move(workingFolder))
 {
     setObjectName(QStringLiteral("Trevane"));
     setAcceptDrops(true);
@@ -881,8 +883,7 @@ void Trevane::drawPicture(Side &side)
     // The file on disk and the picture shown get the same table; the picture
     // is not read back from the file it was just written to. A link planted
     // under the fixed name is replaced, never written through.
-    if (const auto written
-        = kit::writeBmp8File(path, side.image, colors, kit::LinkPolicy::Replace);
+    if (const auto written = kit::writeBmp8File(path, side.image, colors, kit::LinkPolicy::Replace);
         !written) {
         dialogs_.message(this, kit::MessageIcon::Exclamation, programTitle,
             QStringLiteral("Cannot draw the picture: %1 cannot be written. %2")

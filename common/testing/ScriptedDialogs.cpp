@@ -30,7 +30,7 @@ std::optional<FileChoice> ScriptedDialogs::nextFile(Kind kind, const FileRequest
     if (!answer)
         return std::nullopt;
     lastFolder = QFileInfo(*answer).absolutePath();
-    return FileChoice{*answer, QFileInfo(*answer).fileName()};
+    return FileChoice { *answer, QFileInfo(*answer).fileName() };
 }
 
 std::optional<FileChoice> ScriptedDialogs::openFile(QWidget *, const FileRequest &request)
@@ -43,8 +43,8 @@ std::optional<FileChoice> ScriptedDialogs::saveFile(QWidget *, const FileRequest
     return nextFile(Kind::SaveFile, request);
 }
 
-std::optional<ColorValue> ScriptedDialogs::chooseColor(QWidget *, ColorValue initial,
-                                                       bool customPartOpen)
+std::optional<ColorValue> ScriptedDialogs::chooseColor(
+    QWidget *, ColorValue initial, bool customPartOpen)
 {
     shown.append(Shown { Kind::Color, {}, initial, customPartOpen, MessageIcon::None, {}, {}, {} });
     if (colors_.empty()) {
@@ -56,8 +56,8 @@ std::optional<ColorValue> ScriptedDialogs::chooseColor(QWidget *, ColorValue ini
     return answer;
 }
 
-void ScriptedDialogs::message(QWidget *, MessageIcon icon, const QString &title,
-                              const QString &text)
+void ScriptedDialogs::message(
+    QWidget *, MessageIcon icon, const QString &title, const QString &text)
 {
     shown.append(Shown { Kind::Message, {}, 0, false, icon, title, text, {} });
 }

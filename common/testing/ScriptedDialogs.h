@@ -15,7 +15,7 @@ public:
     enum class Kind { OpenFile, SaveFile, Color, Message };
     struct Shown {
         Kind kind;
-        FileRequest request;  // file dialogs
+        FileRequest request; // file dialogs
         ColorValue initialColor = 0; // colour dialog
         bool customPartOpen = false;
         MessageIcon icon = MessageIcon::None; // message box
@@ -30,16 +30,16 @@ public:
 
     std::optional<FileChoice> openFile(QWidget *parent, const FileRequest &request) override;
     std::optional<FileChoice> saveFile(QWidget *parent, const FileRequest &request) override;
-    std::optional<ColorValue> chooseColor(QWidget *parent, ColorValue initial,
-                                          bool customPartOpen) override;
-    void message(QWidget *parent, MessageIcon icon, const QString &title,
-                 const QString &text) override;
+    std::optional<ColorValue> chooseColor(
+        QWidget *parent, ColorValue initial, bool customPartOpen) override;
+    void message(
+        QWidget *parent, MessageIcon icon, const QString &title, const QString &text) override;
 
-    QList<Shown> shown;       // in the order asked for
+    QList<Shown> shown; // in the order asked for
     // The folder of the file last chosen; set it to stand for one kept from
     // an earlier run. clear() keeps it, as a real dialog would.
     QString lastFolder;
-    int unexpected = 0;       // dialogs asked for without a queued answer
+    int unexpected = 0; // dialogs asked for without a queued answer
     [[nodiscard]] QList<Shown> messages() const;
     [[nodiscard]] bool allAnswersUsed() const { return files_.empty() && colors_.empty(); }
     void clear();

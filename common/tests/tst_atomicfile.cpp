@@ -58,10 +58,11 @@ void TestAtomicFile::hostilePlaces_data()
         << "link" << follow << 0 << false << QString() << "link" << written << written;
     QTest::newRow("dangling link, followed: the target is made")
         << "dangling link" << follow << 0 << true << QString() << "link" << written << written;
-    QTest::newRow("folder at the name")
-        << "folder" << replace << 0 << false << folderInTheWayReason() << "folder" << missing << missing;
+    QTest::newRow("folder at the name") << "folder" << replace << 0 << false
+                                        << folderInTheWayReason() << "folder" << missing << missing;
     QTest::newRow("folder at the name, written in pieces")
-        << "folder" << follow << 0 << true << folderInTheWayReason() << "folder" << missing << missing;
+        << "folder" << follow << 0 << true << folderInTheWayReason() << "folder" << missing
+        << missing;
     QTest::newRow("missing folder") << "missing folder" << replace << 0 << false
                                     << missingFolderReason() << "none" << missing << missing;
     // The first write() is short (100 of 1000 bytes); the reason is the

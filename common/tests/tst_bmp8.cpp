@@ -17,7 +17,6 @@
 #include <cstring>
 #include <new>
 
-
 using namespace kit;
 
 Q_DECLARE_METATYPE(std::optional<kit::ErrorCode>)
@@ -138,66 +137,71 @@ void TestBmp8::decode_data()
 
     // Rows of 3 pixels are padded to 4 bytes; the first stored row is the bottom one.
     QTest::newRow("bottom-up, odd width, padded rows")
-        << bmpFile(plain, bytes({1, 2, 3, 0, 4, 5, 6, 0})) << ok
-        << QList<QByteArray>{bytes({4, 5, 6}), bytes({1, 2, 3})};
+        << bmpFile(plain, bytes({ 1, 2, 3, 0, 4, 5, 6, 0 })) << ok
+        << QList<QByteArray> { bytes({ 4, 5, 6 }), bytes({ 1, 2, 3 }) };
     QTest::newRow("top-down (negative height)")
-        << bmpFile(topDown, bytes({1, 2, 3, 0, 4, 5, 6, 0})) << ok
-        << QList<QByteArray>{bytes({1, 2, 3}), bytes({4, 5, 6})};
+        << bmpFile(topDown, bytes({ 1, 2, 3, 0, 4, 5, 6, 0 })) << ok
+        << QList<QByteArray> { bytes({ 1, 2, 3 }), bytes({ 4, 5, 6 }) };
     QTest::newRow("last row without its padding")
-        << bmpFile(plain, bytes({1, 2, 3, 0, 4, 5, 6})) << ok
-        << QList<QByteArray>{bytes({4, 5, 6}), bytes({1, 2, 3})};
+        << bmpFile(plain, bytes({ 1, 2, 3, 0, 4, 5, 6 })) << ok
+        << QList<QByteArray> { bytes({ 4, 5, 6 }), bytes({ 1, 2, 3 }) };
     Spec wide;
     wide.width = 5;
     wide.height = 1;
-    QTest::newRow("width 5 padded to 8") << bmpFile(wide, bytes({9, 8, 7, 6, 5, 0, 0, 0})) << ok
-                                         << QList<QByteArray>{bytes({9, 8, 7, 6, 5})};
-    for (const std::uint32_t size : {108u, 124u}) {
+    QTest::newRow("width 5 padded to 8") << bmpFile(wide, bytes({ 9, 8, 7, 6, 5, 0, 0, 0 })) << ok
+                                         << QList<QByteArray> { bytes({ 9, 8, 7, 6, 5 }) };
+    for (const std::uint32_t size : { 108u, 124u }) {
         Spec longer = plain;
         longer.infoSize = size;
         QTest::addRow("%u-byte header", size)
-            << bmpFile(longer, bytes({1, 2, 3, 0, 4, 5, 6, 0})) << ok
-            << QList<QByteArray>{bytes({4, 5, 6}), bytes({1, 2, 3})};
+            << bmpFile(longer, bytes({ 1, 2, 3, 0, 4, 5, 6, 0 })) << ok
+            << QList<QByteArray> { bytes({ 4, 5, 6 }), bytes({ 1, 2, 3 }) };
         longer.height = -2;
         QTest::addRow("%u-byte header, top-down", size)
-            << bmpFile(longer, bytes({1, 2, 3, 0, 4, 5, 6, 0})) << ok
-            << QList<QByteArray>{bytes({1, 2, 3}), bytes({4, 5, 6})};
+            << bmpFile(longer, bytes({ 1, 2, 3, 0, 4, 5, 6, 0 })) << ok
+            << QList<QByteArray> { bytes({ 1, 2, 3 }), bytes({ 4, 5, 6 }) };
         Spec longerRle = rle;
         longerRle.infoSize = size;
         QTest::addRow("%u-byte header, RLE8", size)
-            << bmpFile(longerRle, bytes({4, 7, 0, 0, 2, 8, 2, 9, 0, 0, 1, 3, 3, 4, 0, 1})) << ok
-            << QList<QByteArray>{bytes({3, 4, 4, 4}), bytes({8, 8, 9, 9}), bytes({7, 7, 7, 7})};
+            << bmpFile(longerRle, bytes({ 4, 7, 0, 0, 2, 8, 2, 9, 0, 0, 1, 3, 3, 4, 0, 1 })) << ok
+            << QList<QByteArray> { bytes({ 3, 4, 4, 4 }), bytes({ 8, 8, 9, 9 }),
+                   bytes({ 7, 7, 7, 7 }) };
         QTest::addRow("%u-byte header, truncated pixel rows", size)
-            << bmpFile(longer, bytes({1, 2, 3, 0, 4, 5})) << std::optional(ErrorCode::Truncated)
-            << QList<QByteArray>{};
+            << bmpFile(longer, bytes({ 1, 2, 3, 0, 4, 5 })) << std::optional(ErrorCode::Truncated)
+            << QList<QByteArray> {};
     }
 
     QTest::newRow("RLE8 encoded runs, end of line, end of bitmap")
-        << bmpFile(rle, bytes({4, 7, 0, 0, 2, 8, 2, 9, 0, 0, 1, 3, 3, 4, 0, 1})) << ok
-        << QList<QByteArray>{bytes({3, 4, 4, 4}), bytes({8, 8, 9, 9}), bytes({7, 7, 7, 7})};
+        << bmpFile(rle, bytes({ 4, 7, 0, 0, 2, 8, 2, 9, 0, 0, 1, 3, 3, 4, 0, 1 })) << ok
+        << QList<QByteArray> { bytes({ 3, 4, 4, 4 }), bytes({ 8, 8, 9, 9 }),
+               bytes({ 7, 7, 7, 7 }) };
     QTest::newRow("RLE8 absolute run of odd length with its pad byte")
-        << bmpFile(rle, bytes({0, 3, 1, 2, 3, 0, 1, 5, 0, 0, 0, 4, 6, 7, 8, 9, 0, 1})) << ok
-        << QList<QByteArray>{bytes({0, 0, 0, 0}), bytes({6, 7, 8, 9}), bytes({1, 2, 3, 5})};
+        << bmpFile(rle, bytes({ 0, 3, 1, 2, 3, 0, 1, 5, 0, 0, 0, 4, 6, 7, 8, 9, 0, 1 })) << ok
+        << QList<QByteArray> { bytes({ 0, 0, 0, 0 }), bytes({ 6, 7, 8, 9 }),
+               bytes({ 1, 2, 3, 5 }) };
     QTest::newRow("RLE8 delta moves right and up")
-        << bmpFile(rle, bytes({1, 5, 0, 2, 2, 1, 1, 6, 0, 0, 0, 2, 1, 0, 1, 7, 0, 1})) << ok
-        << QList<QByteArray>{bytes({0, 7, 0, 0}), bytes({0, 0, 0, 6}), bytes({5, 0, 0, 0})};
+        << bmpFile(rle, bytes({ 1, 5, 0, 2, 2, 1, 1, 6, 0, 0, 0, 2, 1, 0, 1, 7, 0, 1 })) << ok
+        << QList<QByteArray> { bytes({ 0, 7, 0, 0 }), bytes({ 0, 0, 0, 6 }),
+               bytes({ 5, 0, 0, 0 }) };
     QTest::newRow("RLE8 delta past the picture ends it")
-        << bmpFile(rle, bytes({1, 1, 0, 2, 255, 255, 4, 9, 0, 1})) << ok
-        << QList<QByteArray>{QByteArray(4, 0), QByteArray(4, 0), bytes({1, 0, 0, 0})};
+        << bmpFile(rle, bytes({ 1, 1, 0, 2, 255, 255, 4, 9, 0, 1 })) << ok
+        << QList<QByteArray> { QByteArray(4, 0), QByteArray(4, 0), bytes({ 1, 0, 0, 0 }) };
     QTest::newRow("RLE8 end of bitmap at once leaves index 0")
-        << bmpFile(rle, bytes({0, 1, 4, 9})) << ok
-        << QList<QByteArray>{QByteArray(4, 0), QByteArray(4, 0), QByteArray(4, 0)};
+        << bmpFile(rle, bytes({ 0, 1, 4, 9 })) << ok
+        << QList<QByteArray> { QByteArray(4, 0), QByteArray(4, 0), QByteArray(4, 0) };
     QTest::newRow("RLE8 runs past the row's end are cut there")
-        << bmpFile(rle, bytes({200, 1, 0, 0, 0, 5, 1, 2, 3, 4, 5, 0, 0, 0, 3, 3, 0, 1})) << ok
-        << QList<QByteArray>{bytes({3, 3, 3, 0}), bytes({1, 2, 3, 4}), bytes({1, 1, 1, 1})};
+        << bmpFile(rle, bytes({ 200, 1, 0, 0, 0, 5, 1, 2, 3, 4, 5, 0, 0, 0, 3, 3, 0, 1 })) << ok
+        << QList<QByteArray> { bytes({ 3, 3, 3, 0 }), bytes({ 1, 2, 3, 4 }),
+               bytes({ 1, 1, 1, 1 }) };
     QTest::newRow("RLE8 lines past the picture are ignored")
-        << bmpFile(rle, bytes({0, 0, 0, 0, 0, 0, 4, 9})) << ok
-        << QList<QByteArray>{QByteArray(4, 0), QByteArray(4, 0), QByteArray(4, 0)};
+        << bmpFile(rle, bytes({ 0, 0, 0, 0, 0, 0, 4, 9 })) << ok
+        << QList<QByteArray> { QByteArray(4, 0), QByteArray(4, 0), QByteArray(4, 0) };
     QTest::newRow("RLE8 stream cut short keeps what was decoded")
-        << bmpFile(rle, bytes({2, 2, 0, 6, 1, 2})) << ok
-        << QList<QByteArray>{QByteArray(4, 0), QByteArray(4, 0), bytes({2, 2, 1, 2})};
+        << bmpFile(rle, bytes({ 2, 2, 0, 6, 1, 2 })) << ok
+        << QList<QByteArray> { QByteArray(4, 0), QByteArray(4, 0), bytes({ 2, 2, 1, 2 }) };
     QTest::newRow("RLE8 delta cut short")
-        << bmpFile(rle, bytes({2, 3, 0, 2, 1})) << ok
-        << QList<QByteArray>{QByteArray(4, 0), QByteArray(4, 0), bytes({3, 3, 0, 0})};
+        << bmpFile(rle, bytes({ 2, 3, 0, 2, 1 })) << ok
+        << QList<QByteArray> { QByteArray(4, 0), QByteArray(4, 0), bytes({ 3, 3, 0, 0 }) };
 
     const QList<QByteArray> none;
     Spec s4 = plain;
@@ -326,7 +330,7 @@ void TestBmp8::colourTableAfterTheInfoHeader()
     QFETCH(qint64, tableOffset);
     Spec s;
     s.infoSize = infoSize;
-    QByteArray file = bmpFile(s, bytes({0, 1, 255, 0, 2, 3, 254, 0}));
+    QByteArray file = bmpFile(s, bytes({ 0, 1, 255, 0, 2, 3, 254, 0 }));
     // The bytes of a longer header after its first 40 (masks, colour space)
     // are not taken for colours.
     for (qint64 i = 54; i < tableOffset; ++i)
@@ -339,12 +343,13 @@ void TestBmp8::colourTableAfterTheInfoHeader()
     const auto table = bmpColorTable(file);
     const auto decoded = decodeBmp8(file);
     QVERIFY(decoded);
-    for (int i : {0, 1, 2, 128, 255}) {
+    for (int i : { 0, 1, 2, 128, 255 }) {
         QCOMPARE(table[size_t(i)], fromQRgb(fixtureColor(i)));
         QCOMPARE(decoded->table[size_t(i)], fromQRgb(fixtureColor(i)));
         QCOMPARE(decoded->image.color(i), fixtureColor(i));
     }
-    QCOMPARE(rowsOf(decoded->image), (QList<QByteArray>{bytes({2, 3, 254}), bytes({0, 1, 255})}));
+    QCOMPARE(
+        rowsOf(decoded->image), (QList<QByteArray> { bytes({ 2, 3, 254 }), bytes({ 0, 1, 255 }) }));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("longer.bmp"));
     QFile out(path);
@@ -374,7 +379,7 @@ void TestBmp8::sizeBound()
     QVERIFY(decodeBmp8(bmpFile(s, bytes({ 0, 1 })), 100));
     s.width = 1;
     s.height = 101;
-    const auto refused = decodeBmp8(bmpFile(s, bytes({0, 1})), 100);
+    const auto refused = decodeBmp8(bmpFile(s, bytes({ 0, 1 })), 100);
     QVERIFY(!refused);
     QCOMPARE(refused.error().code, ErrorCode::TooLarge);
 }
@@ -496,7 +501,7 @@ void TestBmp8::writeFailureKeepsReason()
 {
     QTemporaryDir dir;
     QImage image(1, 1, QImage::Format_Indexed8);
-    image.setColorTable({qRgb(1, 2, 3)});
+    image.setColorTable({ qRgb(1, 2, 3) });
     const auto written = writeBmp8File(dir.filePath(QStringLiteral("no/such/folder/x.bmp")), image);
     QVERIFY(!written);
     QCOMPARE(written.error().code, ErrorCode::CannotWrite);
@@ -693,8 +698,7 @@ void TestBmp8::writeToHostilePlace_data()
     QTest::addColumn<QString>("message"); // empty for a write that succeeds
     QTest::newRow("planted link replaced, its target kept") << "link" << 0 << QString();
     QTest::newRow("short write names the system's reason")
-        << "file" << 2000
-        << "The file cannot be written: " + fileTooLargeReason() + ".";
+        << "file" << 2000 << "The file cannot be written: " + fileTooLargeReason() + ".";
 }
 
 void TestBmp8::writeToHostilePlace()

@@ -20,12 +20,12 @@ CommandLineSyntax twoPictures()
     syntax.description = QStringLiteral("A test program.");
     syntax.options = {
         QCommandLineOption(QStringLiteral("palette1"), QStringLiteral("Palette of panel 1."),
-                           QStringLiteral("file")),
+            QStringLiteral("file")),
         QCommandLineOption(QStringLiteral("palette2"), QStringLiteral("Palette of panel 2."),
-                           QStringLiteral("file")),
+            QStringLiteral("file")),
     };
-    syntax.arguments = {{QStringLiteral("picture1"), QStringLiteral("Picture of view 1.")},
-                        {QStringLiteral("picture2"), QStringLiteral("Picture of view 2.")}};
+    syntax.arguments = { { QStringLiteral("picture1"), QStringLiteral("Picture of view 1.") },
+        { QStringLiteral("picture2"), QStringLiteral("Picture of view 2.") } };
     return syntax;
 }
 
@@ -61,53 +61,53 @@ void TestCommandLine::outcomes_data()
 
     using O = CommandLine::Outcome;
     const QString none;
-    QTest::newRow("nothing given") << false << QStringList{"prog"} << O::Run << QStringList{}
-                                   << none << none;
-    QTest::newRow("empty argv") << false << QStringList{} << O::Run << QStringList{} << none
+    QTest::newRow("nothing given")
+        << false << QStringList { "prog" } << O::Run << QStringList {} << none << none;
+    QTest::newRow("empty argv") << false << QStringList {} << O::Run << QStringList {} << none
                                 << none;
-    QTest::newRow("one picture") << false << QStringList{"prog", "a.bmp"} << O::Run
-                                 << QStringList{"a.bmp"} << none << none;
-    QTest::newRow("two pictures") << false << QStringList{"prog", "a.bmp", "b b.bmp"} << O::Run
-                                  << QStringList{"a.bmp", "b b.bmp"} << none << none;
+    QTest::newRow("one picture") << false << QStringList { "prog", "a.bmp" } << O::Run
+                                 << QStringList { "a.bmp" } << none << none;
+    QTest::newRow("two pictures") << false << QStringList { "prog", "a.bmp", "b b.bmp" } << O::Run
+                                  << QStringList { "a.bmp", "b b.bmp" } << none << none;
     QTest::newRow("option value as next argument")
-        << false << QStringList{"prog", "--palette1", "p.pal"} << O::Run << QStringList{}
+        << false << QStringList { "prog", "--palette1", "p.pal" } << O::Run << QStringList {}
         << "p.pal" << none;
     QTest::newRow("option value after =")
-        << false << QStringList{"prog", "--palette1=p.pal", "a.bmp"} << O::Run
-        << QStringList{"a.bmp"} << "p.pal" << none;
+        << false << QStringList { "prog", "--palette1=p.pal", "a.bmp" } << O::Run
+        << QStringList { "a.bmp" } << "p.pal" << none;
     QTest::newRow("option after the pictures")
-        << false << QStringList{"prog", "a.bmp", "--palette1", "p.pal"} << O::Run
-        << QStringList{"a.bmp"} << "p.pal" << none;
+        << false << QStringList { "prog", "a.bmp", "--palette1", "p.pal" } << O::Run
+        << QStringList { "a.bmp" } << "p.pal" << none;
     QTest::newRow("double dash: a file name that starts with a dash")
-        << false << QStringList{"prog", "--", "-x.bmp"} << O::Run << QStringList{"-x.bmp"}
+        << false << QStringList { "prog", "--", "-x.bmp" } << O::Run << QStringList { "-x.bmp" }
         << none << none;
-    QTest::newRow("--help") << false << QStringList{"prog", "--help"} << O::Help << QStringList{}
-                            << none << none;
-    QTest::newRow("-h") << false << QStringList{"prog", "-h"} << O::Help << QStringList{} << none
-                        << none;
-    QTest::newRow("help with arguments") << false << QStringList{"prog", "a.bmp", "--help"}
-                                         << O::Help << QStringList{} << none << none;
-    QTest::newRow("--version") << false << QStringList{"prog", "--version"} << O::Version
-                               << QStringList{} << none << "prog 1.2\n";
-    QTest::newRow("-v") << true << QStringList{"bare", "-v"} << O::Version << QStringList{}
+    QTest::newRow("--help") << false << QStringList { "prog", "--help" } << O::Help
+                            << QStringList {} << none << none;
+    QTest::newRow("-h") << false << QStringList { "prog", "-h" } << O::Help << QStringList {}
+                        << none << none;
+    QTest::newRow("help with arguments") << false << QStringList { "prog", "a.bmp", "--help" }
+                                         << O::Help << QStringList {} << none << none;
+    QTest::newRow("--version") << false << QStringList { "prog", "--version" } << O::Version
+                               << QStringList {} << none << "prog 1.2\n";
+    QTest::newRow("-v") << true << QStringList { "bare", "-v" } << O::Version << QStringList {}
                         << none << "bare 3.0\n";
     QTest::newRow("unknown long option")
-        << false << QStringList{"prog", "--bogus"} << O::Error << QStringList{} << none
+        << false << QStringList { "prog", "--bogus" } << O::Error << QStringList {} << none
         << "prog: Unknown option 'bogus'. Try 'prog --help'.";
     QTest::newRow("unknown short option")
-        << false << QStringList{"prog", "-x", "a.bmp"} << O::Error << QStringList{} << none
+        << false << QStringList { "prog", "-x", "a.bmp" } << O::Error << QStringList {} << none
         << "prog: Unknown option 'x'. Try 'prog --help'.";
     QTest::newRow("unknown option beats help")
-        << false << QStringList{"prog", "--bogus", "--help"} << O::Error << QStringList{} << none
-        << "prog: Unknown option 'bogus'. Try 'prog --help'.";
+        << false << QStringList { "prog", "--bogus", "--help" } << O::Error << QStringList {}
+        << none << "prog: Unknown option 'bogus'. Try 'prog --help'.";
     QTest::newRow("option without its value")
-        << false << QStringList{"prog", "--palette1"} << O::Error << QStringList{} << none
+        << false << QStringList { "prog", "--palette1" } << O::Error << QStringList {} << none
         << "prog: Missing value after '--palette1'. Try 'prog --help'.";
     QTest::newRow("one picture too many")
-        << false << QStringList{"prog", "a.bmp", "b.bmp", "c.bmp"} << O::Error << QStringList{}
+        << false << QStringList { "prog", "a.bmp", "b.bmp", "c.bmp" } << O::Error << QStringList {}
         << none << "prog: Too many arguments: 'c.bmp'. Try 'prog --help'.";
     QTest::newRow("an argument where none is taken")
-        << true << QStringList{"bare", "a.bmp", "b.bmp"} << O::Error << QStringList{} << none
+        << true << QStringList { "bare", "a.bmp", "b.bmp" } << O::Error << QStringList {} << none
         << "bare: No arguments are taken, but 'a.bmp' was given. Try 'bare --help'.";
 }
 
@@ -159,10 +159,10 @@ void TestCommandLine::exitStatus_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status"); // -1: the program runs
-    QTest::newRow("run") << QStringList{"prog", "a.bmp"} << -1;
-    QTest::newRow("help") << QStringList{"prog", "--help"} << 0;
-    QTest::newRow("version") << QStringList{"prog", "--version"} << 0;
-    QTest::newRow("unknown option") << QStringList{"prog", "--bogus"} << 2;
+    QTest::newRow("run") << QStringList { "prog", "a.bmp" } << -1;
+    QTest::newRow("help") << QStringList { "prog", "--help" } << 0;
+    QTest::newRow("version") << QStringList { "prog", "--version" } << 0;
+    QTest::newRow("unknown option") << QStringList { "prog", "--bogus" } << 2;
 }
 
 void TestCommandLine::exitStatus()

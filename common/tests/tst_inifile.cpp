@@ -317,10 +317,9 @@ void TestIniFile::write_data()
         << QByteArray("[s]\nk= \t old\n") << "s"
         << "k"
         << "new" << QByteArray("[s]\nk=new\n");
-    QTest::newRow("a value of blanks only is replaced whole")
-        << QByteArray("[s]\nk=    \n") << "s"
-        << "k"
-        << "v" << QByteArray("[s]\nk=v\n");
+    QTest::newRow("a value of blanks only is replaced whole") << QByteArray("[s]\nk=    \n") << "s"
+                                                              << "k"
+                                                              << "v" << QByteArray("[s]\nk=v\n");
     QTest::newRow("value replaced before a CR CR LF end, the end kept")
         << QByteArray("[s]\r\nk=old\r\r\nn=1\r\n") << "s"
         << "k"

@@ -269,17 +269,18 @@ void TestQtDialogs::defaultSuffix_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("opened"); // empty: refused
     QTest::addColumn<bool>("save");
-    QTest::newRow("name without a dot as it exists")
-        << QStringList{"plain"} << "plain" << "plain" << false;
-    QTest::newRow("suffix added to find the file")
-        << QStringList{"ramp.pal"} << "ramp" << "ramp.pal" << false;
-    QTest::newRow("suffixed name first")
-        << QStringList{"both", "both.pal"} << "both" << "both.pal" << false;
-    QTest::newRow("name with a dot is taken as typed") << QStringList{"pic.bmp"} << "pic.bmp"
+    QTest::newRow("name without a dot as it exists") << QStringList { "plain" } << "plain"
+                                                     << "plain" << false;
+    QTest::newRow("suffix added to find the file") << QStringList { "ramp.pal" } << "ramp"
+                                                   << "ramp.pal" << false;
+    QTest::newRow("suffixed name first") << QStringList { "both", "both.pal" } << "both"
+                                         << "both.pal" << false;
+    QTest::newRow("name with a dot is taken as typed") << QStringList { "pic.bmp" } << "pic.bmp"
                                                        << "pic.bmp" << false;
-    QTest::newRow("neither exists") << QStringList{} << "none" << "" << false;
-    QTest::newRow("save adds the suffix to a new name") << QStringList{"new"} << "new" << "new.pal"
-                                                        << true;
+    QTest::newRow("neither exists") << QStringList {} << "none"
+                                    << "" << false;
+    QTest::newRow("save adds the suffix to a new name") << QStringList { "new" } << "new"
+                                                        << "new.pal" << true;
 }
 
 void TestQtDialogs::defaultSuffix()
@@ -294,8 +295,8 @@ void TestQtDialogs::defaultSuffix()
 
     kit::FileRequest request;
     request.title = QStringLiteral("Choose");
-    request.filters = {{QStringLiteral("Palette files"), {QStringLiteral("*.pal")}},
-                       {QStringLiteral("All files"), {QStringLiteral("*")}}};
+    request.filters = { { QStringLiteral("Palette files"), { QStringLiteral("*.pal") } },
+        { QStringLiteral("All files"), { QStringLiteral("*") } } };
     request.defaultSuffix = QStringLiteral("pal");
     request.initialPath = dir.path();
     QString refusal;

@@ -4,7 +4,8 @@
 
 namespace kit {
 
-ColorBox::ColorBox(QWidget *parent) : QWidget(parent)
+ColorBox::ColorBox(QWidget *parent)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -24,6 +25,6 @@ void ColorBox::paintEvent(QPaintEvent *)
     paintOver(painter);
 }
 
-void ColorBox::paintOver(QPainter &) {}
+void ColorBox::paintOver(QPainter &) { }
 
 } // namespace kit

@@ -2,9 +2,9 @@
 
 #include "ColorValue.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QList>
 
 #include <optional>
 
@@ -22,7 +22,7 @@ struct FileFilter {
 struct FileRequest {
     QString title;
     QList<FileFilter> filters; // the first one is selected
-    QString defaultSuffix;     // added to a name typed without one; empty: none
+    QString defaultSuffix; // added to a name typed without one; empty: none
     // The starting file name, possibly with its folder. Without a folder the
     // dialog opens in the folder last used (see DialogStart).
     QString initialPath;
@@ -30,7 +30,7 @@ struct FileRequest {
 };
 
 struct FileChoice {
-    QString path;  // full path
+    QString path; // full path
     QString title; // the file name without its folder
 };
 
@@ -55,12 +55,12 @@ public:
     virtual std::optional<FileChoice> openFile(QWidget *parent, const FileRequest &request) = 0;
     virtual std::optional<FileChoice> saveFile(QWidget *parent, const FileRequest &request) = 0;
     // customPartOpen: the dialog opens with its custom-colour part shown.
-    virtual std::optional<ColorValue> chooseColor(QWidget *parent, ColorValue initial,
-                                                  bool customPartOpen)
+    virtual std::optional<ColorValue> chooseColor(
+        QWidget *parent, ColorValue initial, bool customPartOpen)
         = 0;
     // A modal message box with an OK button only.
-    virtual void message(QWidget *parent, MessageIcon icon, const QString &title,
-                         const QString &text)
+    virtual void message(
+        QWidget *parent, MessageIcon icon, const QString &title, const QString &text)
         = 0;
 };
 

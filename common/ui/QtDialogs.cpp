@@ -28,10 +28,9 @@ QStringList qtFilters(const QList<FileFilter> &filters)
 
 bool allExist(const QStringList &paths)
 {
-    return !paths.isEmpty()
-        && std::all_of(paths.begin(), paths.end(), [](const QString &path) {
-               return QFileInfo::exists(path);
-           });
+    return !paths.isEmpty() && std::all_of(paths.begin(), paths.end(), [](const QString &path) {
+        return QFileInfo::exists(path);
+    });
 }
 
 // Qt adds the default suffix to every typed name without a dot, so in an
@@ -41,7 +40,8 @@ bool allExist(const QStringList &paths)
 class FileDialog final : public QFileDialog {
 public:
     FileDialog(QWidget *parent, const QString &title, bool save, const QString &suffix)
-        : QFileDialog(parent, title), openSuffix_(save ? QString() : suffix)
+        : QFileDialog(parent, title)
+        , openSuffix_(save ? QString() : suffix)
     {
         setDefaultSuffix(suffix);
     }
@@ -102,7 +102,7 @@ std::optional<FileChoice> QtDialogs::runFileDialog(
     if (remembers)
         QSettings(organization_, application_)
             .setValue(lastFolderKey, QFileInfo(path).absolutePath());
-    return FileChoice{path, QFileInfo(path).fileName()};
+    return FileChoice { path, QFileInfo(path).fileName() };
 }
 
 std::optional<FileChoice> QtDialogs::openFile(QWidget *parent, const FileRequest &request)
@@ -115,8 +115,8 @@ std::optional<FileChoice> QtDialogs::saveFile(QWidget *parent, const FileRequest
     return runFileDialog(parent, request, true);
 }
 
-std::optional<ColorValue> QtDialogs::chooseColor(QWidget *parent, ColorValue initial,
-                                                 bool customPartOpen)
+std::optional<ColorValue> QtDialogs::chooseColor(
+    QWidget *parent, ColorValue initial, bool customPartOpen)
 {
     // Qt's colour dialog always shows its custom-colour part, so the flag is
     // met whatever its value.
@@ -127,8 +127,8 @@ std::optional<ColorValue> QtDialogs::chooseColor(QWidget *parent, ColorValue ini
     return fromQRgb(dialog.selectedColor().rgb());
 }
 
-void QtDialogs::message(QWidget *parent, MessageIcon icon, const QString &title,
-                        const QString &text)
+void QtDialogs::message(
+    QWidget *parent, MessageIcon icon, const QString &title, const QString &text)
 {
     QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
     switch (icon) {

@@ -16,10 +16,10 @@ public:
 
     std::optional<FileChoice> openFile(QWidget *parent, const FileRequest &request) override;
     std::optional<FileChoice> saveFile(QWidget *parent, const FileRequest &request) override;
-    std::optional<ColorValue> chooseColor(QWidget *parent, ColorValue initial,
-                                          bool customPartOpen) override;
-    void message(QWidget *parent, MessageIcon icon, const QString &title,
-                 const QString &text) override;
+    std::optional<ColorValue> chooseColor(
+        QWidget *parent, ColorValue initial, bool customPartOpen) override;
+    void message(
+        QWidget *parent, MessageIcon icon, const QString &title, const QString &text) override;
 
 private:
     std::optional<FileChoice> runFileDialog(QWidget *parent, const FileRequest &request, bool save);

@@ -4,14 +4,14 @@
 #include "FileNames.h"
 #include "FileSizeLimit.h"
 #include "FileSystem.h"
-#include "SymbolicLink.h"
-#include "SystemReasons.h"
 #include "Form1.h"
 #include "PictureCapture.h"
 #include "QtDialogs.h"
 #include "QuickPng.h"
 #include "ScriptedCaptureSystem.h"
 #include "ScriptedDialogs.h"
+#include "SymbolicLink.h"
+#include "SystemReasons.h"
 #include "TestFiles.h"
 #include "TestPictures.h"
 #include "Twips.h"
@@ -56,8 +56,8 @@ void makeSeries(const QDir &dir, int first, int last)
 
 QStringList seriesIn(const QDir &dir)
 {
-    return dir.entryList({QStringLiteral("glimm*")}, QDir::AllEntries | QDir::System | QDir::Hidden,
-                         QDir::Name);
+    return dir.entryList(
+        { QStringLiteral("glimm*") }, QDir::AllEntries | QDir::System | QDir::Hidden, QDir::Name);
 }
 
 // A control of a window by its name; the test stops when there is none.
@@ -287,11 +287,11 @@ void TestGlimmet::nameSearch_data()
     QTest::addColumn<int>("found");
     QTest::addColumn<int>("next");
     QTest::newRow("empty folder") << 0 << QList<int> {} << 0 << 1;
-    QTest::newRow("0 to 4 taken") << 0 << QList<int> {0, 1, 2, 3, 4} << 5 << 6;
+    QTest::newRow("0 to 4 taken") << 0 << QList<int> { 0, 1, 2, 3, 4 } << 5 << 6;
     QTest::newRow("gap below the counter is not used")
-        << 11 << QList<int> {0, 1, 2, 4, 11} << 12 << 13;
+        << 11 << QList<int> { 0, 1, 2, 4, 11 } << 12 << 13;
     QTest::newRow("last name wraps the counter") << 999 << QList<int> {} << 999 << 0;
-    QTest::newRow("none free above the counter") << 998 << QList<int> {998, 999} << -1 << 0;
+    QTest::newRow("none free above the counter") << 998 << QList<int> { 998, 999 } << -1 << 0;
 }
 
 void TestGlimmet::nameSearch()
@@ -941,7 +941,7 @@ void TestGlimmet::fileMadeBehindTheExistenceTestIsKept()
     makeSeries(dir.path(), 0, 0);
     QVERIFY(kit::makeSymbolicLink(dir.filePath("elsewhere"), dir.filePath("glimm001.bmp")));
     ScriptedCaptureSystem system;
-    system.pretendFree = {QStringLiteral("glimm000.bmp"), QStringLiteral("glimm001.bmp")};
+    system.pretendFree = { QStringLiteral("glimm000.bmp"), QStringLiteral("glimm001.bmp") };
     PictureCapture capture(system, dir.path());
     capture.start();
     system.putImage(picture(8, 8, 0));

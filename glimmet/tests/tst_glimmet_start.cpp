@@ -3,8 +3,8 @@
 // main() does.
 #include "CaptureSession.h"
 #include "Form1.h"
-#include "ProgramRun.h"
 #include "GlimmetCommandLine.h"
+#include "ProgramRun.h"
 #include "ScriptedCaptureSystem.h"
 #include "ScriptedDialogs.h"
 

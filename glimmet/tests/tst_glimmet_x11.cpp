@@ -32,8 +32,8 @@ namespace {
 std::unique_ptr<QProcess> putOnClipboard(const QByteArray &input, const QString &type = {})
 {
     auto process = std::make_unique<QProcess>();
-    QStringList arguments {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                           QStringLiteral("clipboard")};
+    QStringList arguments { QStringLiteral("-quiet"), QStringLiteral("-selection"),
+        QStringLiteral("clipboard") };
     if (!type.isEmpty())
         arguments << QStringLiteral("-t") << type;
     arguments << QStringLiteral("-i");
@@ -47,9 +47,8 @@ std::unique_ptr<QProcess> putOnClipboard(const QByteArray &input, const QString 
 QByteArray clipboardText()
 {
     QProcess process;
-    process.start(
-        QStringLiteral("xclip"),
-        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+    process.start(QStringLiteral("xclip"),
+        { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o") });
     process.waitForFinished(5000);
     return process.readAllStandardOutput();
 }

@@ -44,7 +44,7 @@ Palette testPalette()
 {
     Palette p;
     for (int i = 0; i < 256; ++i)
-        p[i] = {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t((i * 7 + 3) & 255)};
+        p[i] = { std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t((i * 7 + 3) & 255) };
     return p;
 }
 
@@ -52,7 +52,7 @@ Palette greyRamp()
 {
     Palette p;
     for (int i = 0; i < 256; ++i)
-        p[i] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
+        p[i] = { std::uint8_t(i), std::uint8_t(i), std::uint8_t(i) };
     return p;
 }
 
@@ -198,8 +198,7 @@ private:
     void pressKey(const QKeySequence &key);
     Seen seen() const;
 
-    template <typename T>
-    T *control(const QString &name) const
+    template <typename T> T *control(const QString &name) const
     {
         T *found = window->findChild<T *>(name);
         if (!found)
@@ -271,7 +270,7 @@ void TestMosswick::cleanup()
 QStringList TestMosswick::readout() const
 {
     QStringList texts;
-    for (const char *name : {"lblRed", "lblGreen", "lblBlue", "lblIndex", "lblHex"})
+    for (const char *name : { "lblRed", "lblGreen", "lblBlue", "lblIndex", "lblHex" })
         texts << control<QLabel>(QLatin1String(name))->text();
     return texts;
 }
@@ -360,9 +359,9 @@ void TestMosswick::windowFrameAndMenu()
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
 
     // The option buttons stand one under the other in their frame.
-    const QStringList options{"JASC", "MS", "SC", "SC2"};
-    const QStringList captions{"JASC (Paintshop Pro)", "RIFF (Microsoft)", "StarCraft (Animation)",
-                               "StarCraft (Tileset) - WPE Files"};
+    const QStringList options { "JASC", "MS", "SC", "SC2" };
+    const QStringList captions { "JASC (Paintshop Pro)", "RIFF (Microsoft)",
+        "StarCraft (Animation)", "StarCraft (Tileset) - WPE Files" };
     int previousTop = -1;
     for (int k = 0; k < options.size(); ++k) {
         const auto *option = control<QRadioButton>(options[k]);
@@ -380,9 +379,9 @@ void TestMosswick::windowFrameAndMenu()
     QVERIFY(hidden->actions().contains(menu->menuAction()));
     const QList<QAction *> items = menu->actions();
     QCOMPARE(items.size(), 3);
-    const QStringList names{"mnuEdit", "mnuCopy", "mnuPaste"};
-    const QStringList texts{"&Edit Color", "&Copy Color", "&Paste Color"};
-    const QStringList keys{"Ctrl+E", "Ctrl+C", "Ctrl+V"};
+    const QStringList names { "mnuEdit", "mnuCopy", "mnuPaste" };
+    const QStringList texts { "&Edit Color", "&Copy Color", "&Paste Color" };
+    const QStringList keys { "Ctrl+E", "Ctrl+C", "Ctrl+V" };
     for (int k = 0; k < 3; ++k) {
         QCOMPARE(items[k]->objectName(), names[k]);
         QCOMPARE(items[k]->text(), texts[k]);
@@ -395,7 +394,7 @@ void TestMosswick::startState()
     QCOMPARE(readout(), QStringList(5, QString()));
     QCOMPARE(colours(), greyRamp());
     QVERIFY(!window->saveFormat());
-    for (const char *name : {"JASC", "MS", "SC", "SC2"})
+    for (const char *name : { "JASC", "MS", "SC", "SC2" })
         QVERIFY(!control<QRadioButton>(QLatin1String(name))->isChecked());
     QCOMPARE(window->selectionLocked(), qint16(0));
     QCOMPARE(window->selectedIndex(), qint16(-1));
@@ -407,10 +406,10 @@ void TestMosswick::hoverReadout_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("swatch 128") << 128 << QStringList{"128", "128", "128", "128", "808080"};
-    QTest::newRow("swatch 255") << 255 << QStringList{"255", "255", "255", "255", "FFFFFF"};
-    QTest::newRow("swatch 0") << 0 << QStringList{"0", "0", "0", "0", "000000"};
-    QTest::newRow("swatch 10") << 10 << QStringList{"10", "10", "10", "10", "0A0A0A"};
+    QTest::newRow("swatch 128") << 128 << QStringList { "128", "128", "128", "128", "808080" };
+    QTest::newRow("swatch 255") << 255 << QStringList { "255", "255", "255", "255", "FFFFFF" };
+    QTest::newRow("swatch 0") << 0 << QStringList { "0", "0", "0", "0", "000000" };
+    QTest::newRow("swatch 10") << 10 << QStringList { "10", "10", "10", "10", "0A0A0A" };
 }
 
 void TestMosswick::hoverReadout()
@@ -433,13 +432,13 @@ void TestMosswick::firstClickFreezesReadout()
     QCOMPARE(window->selectionLocked(), qint16(-1));
     QCOMPARE(window->selectedIndex(), qint16(10));
     QVERIFY(markerFrames(10));
-    const QStringList frozen{"10", "10", "10", "10", "0A0A0A"};
+    const QStringList frozen { "10", "10", "10", "10", "0A0A0A" };
     hover(20);
     QCOMPARE(readout(), frozen);
     moveToBackground();
     QCOMPARE(readout(), frozen);
     click(20);
-    QCOMPARE(readout(), (QStringList{"20", "20", "20", "20", "141414"}));
+    QCOMPARE(readout(), (QStringList { "20", "20", "20", "20", "141414" }));
     QCOMPARE(window->selectedIndex(), qint16(20));
     QVERIFY(markerFrames(20));
 }
@@ -509,7 +508,7 @@ void TestMosswick::menuItemsActOnSelection()
     QTest::keyClick(menu, Qt::Key_P);
     QTRY_VERIFY(!menu->isVisible());
     QCOMPARE(swatch(21)->color(), palfmt::GetColor(20, 20, 20));
-    QCOMPARE(readout(), (QStringList{"20", "20", "20", "21", "141414"}));
+    QCOMPARE(readout(), (QStringList { "20", "20", "20", "21", "141414" }));
 
     dialogs->answerColor(palfmt::GetColor(1, 2, 3));
     rightPress(22);
@@ -527,10 +526,10 @@ void TestMosswick::pasteBeforeCopyPaintsBlack()
     click(200);
     press(QStringLiteral("cmdPaste"));
     QCOMPARE(swatch(200)->color(), ColorValue(0));
-    QCOMPARE(readout(), (QStringList{"0", "0", "0", "200", "000000"}));
+    QCOMPARE(readout(), (QStringList { "0", "0", "0", "200", "000000" }));
     QVERIFY(markerFrames(200));
     Palette expected = greyRamp();
-    expected[200] = {0, 0, 0};
+    expected[200] = { 0, 0, 0 };
     QCOMPARE(colours(), expected);
 }
 
@@ -538,7 +537,7 @@ void TestMosswick::nothingSelectedDoesNothing()
 {
     press(QStringLiteral("cmdCopy"));
     press(QStringLiteral("cmdPaste"));
-    for (int key : {Qt::Key_C, Qt::Key_V, Qt::Key_E})
+    for (int key : { Qt::Key_C, Qt::Key_V, Qt::Key_E })
         QTest::keyClick(window.get(), Qt::Key(key), Qt::ControlModifier);
     QCOMPARE(window->copiedColor(), ColorValue(0));
     QCOMPARE(colours(), greyRamp());
@@ -584,14 +583,14 @@ void TestMosswick::editColor()
     // The double click selected the swatch first.
     QCOMPARE(window->selectedIndex(), qint16(40));
     QVERIFY(markerFrames(40));
-    const QStringList old{"40", "40", "40", "40", "282828"};
+    const QStringList old { "40", "40", "40", "40", "282828" };
     QCOMPARE(readout(), old);
     Palette expected = greyRamp();
     if (answer)
         expected[40] = palfmt::rgbOf(*answer);
     QCOMPARE(colours(), expected);
     click(40);
-    QCOMPARE(readout(), (answer ? QStringList{"10", "0", "255", "40", "0A00FF"} : old));
+    QCOMPARE(readout(), (answer ? QStringList { "10", "0", "255", "40", "0A00FF" } : old));
     // The edited colour is what a save writes.
     control<QRadioButton>(QStringLiteral("SC"))->click();
     const QString path = dir->filePath(QStringLiteral("edited.pal"));
@@ -622,13 +621,13 @@ void TestMosswick::loadWhileSelected()
     QVERIFY(kit::writeTestFile(path, rgbTriples(testPalette())));
     load(path);
     // Entry 5 of the test palette is (5, 250, 38).
-    QCOMPARE(readout(), (QStringList{"5", "250", "38", "5", "05FA26"}));
+    QCOMPARE(readout(), (QStringList { "5", "250", "38", "5", "05FA26" }));
     QCOMPARE(window->selectedIndex(), qint16(5));
     QVERIFY(markerFrames(5));
     // Loading with nothing selected leaves the labels as they were.
     clickBackground();
     load(path);
-    QCOMPARE(readout(), (QStringList{"5", "250", "38", "5", "05FA26"}));
+    QCOMPARE(readout(), (QStringList { "5", "250", "38", "5", "05FA26" }));
     QCOMPARE(window->selectionLocked(), qint16(0));
 }
 
@@ -654,8 +653,8 @@ void TestMosswick::loadEachKind()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, format);
     // A choice made before is replaced by the format of the loaded file.
-    control<QRadioButton>(format == QLatin1String("JASC") ? QStringLiteral("MS")
-                                                          : QStringLiteral("JASC"))
+    control<QRadioButton>(
+        format == QLatin1String("JASC") ? QStringLiteral("MS") : QStringLiteral("JASC"))
         ->click();
     const QString path = dir->filePath(QStringLiteral("source.any"));
     QVERIFY(kit::writeTestFile(path, bytes));
@@ -663,7 +662,7 @@ void TestMosswick::loadEachKind()
     QCOMPARE(colours(), testPalette());
     QCOMPARE(window->saveFormat(), formatOf(format));
     QVERIFY(control<QRadioButton>(format)->isChecked());
-    for (const char *other : {"JASC", "MS", "SC", "SC2"})
+    for (const char *other : { "JASC", "MS", "SC", "SC2" })
         if (format != QLatin1String(other))
             QVERIFY(!control<QRadioButton>(QLatin1String(other))->isChecked());
     QVERIFY(dialogs->messages().isEmpty());
@@ -684,9 +683,10 @@ void TestMosswick::loadDialogRequest()
         labels << filter.label;
         patterns << filter.patterns.join(QLatin1Char(';'));
     }
-    QCOMPARE(labels, (QStringList{"Palette files (*.pal,*.wpe)", "Bitmap files (*.bmp)",
-                                  "Gif files (*.gif)", "All files (*.*)"}));
-    QCOMPARE(patterns.mid(0, 3), (QStringList{"*.pal;*.wpe", "*.bmp", "*.gif"}));
+    QCOMPARE(labels,
+        (QStringList { "Palette files (*.pal,*.wpe)", "Bitmap files (*.bmp)", "Gif files (*.gif)",
+            "All files (*.*)" }));
+    QCOMPARE(patterns.mid(0, 3), (QStringList { "*.pal;*.wpe", "*.bmp", "*.gif" }));
     QCOMPARE(request.initialPath, QString());
 
     // The next file dialog starts with the name chosen last.
@@ -810,7 +810,7 @@ void TestMosswick::saveEachFormat_data()
     // The start ramp with swatch 1 painted (10, 0, 255), so the order of the
     // components shows.
     Palette p = greyRamp();
-    p[1] = {10, 0, 255};
+    p[1] = { 10, 0, 255 };
     QTest::newRow("JASC text") << "JASC" << jascText(p);
     QTest::newRow("RIFF palette") << "MS" << riffPalette(p);
     QTest::newRow("animation palette") << "SC" << rgbTriples(p);
@@ -851,10 +851,10 @@ void TestMosswick::saveDialogAndCancel()
     QCOMPARE(shown.request.initialPath, source);
     QCOMPARE(shown.request.filters.size(), 2);
     QCOMPARE(shown.request.filters[0].label, QStringLiteral("Palette files (*.pal,*.wpe)"));
-    QCOMPARE(shown.request.filters[0].patterns, (QStringList{"*.pal", "*.wpe"}));
+    QCOMPARE(shown.request.filters[0].patterns, (QStringList { "*.pal", "*.wpe" }));
     QCOMPARE(shown.request.filters[1].label, QStringLiteral("All files (*.*)"));
     // Cancelled: nothing written, no message.
-    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"source.pal"});
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList { "source.pal" });
     QVERIFY(dialogs->messages().isEmpty());
 
     // A name typed without an extension is used as typed.
@@ -862,7 +862,7 @@ void TestMosswick::saveDialogAndCancel()
     dialogs->answerFile(bare);
     press(QStringLiteral("cmdSaveAs"));
     QCOMPARE(kit::readTestFile(bare), rgbTriples(testPalette()));
-    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), (QStringList{"noext", "source.pal"}));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), (QStringList { "noext", "source.pal" }));
     // ... and becomes the name the next dialog starts with.
     dialogs->answerFile(std::nullopt);
     press(QStringLiteral("cmdLoad"));
@@ -878,13 +878,13 @@ void TestMosswick::saveReplacesLongerFile()
     dialogs->answerFile(path);
     press(QStringLiteral("cmdSaveAs"));
     QCOMPARE(kit::readTestFile(path), rgbTriples(testPalette()));
-    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"same.pal"});
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList { "same.pal" });
 }
 
 void TestMosswick::roundTrip_data()
 {
     QTest::addColumn<QString>("option");
-    for (const char *option : {"JASC", "MS", "SC", "SC2"})
+    for (const char *option : { "JASC", "MS", "SC", "SC2" })
         QTest::newRow(option) << QString::fromLatin1(option);
 }
 
@@ -941,10 +941,12 @@ void TestMosswick::failedSaveIsReported()
     const QList<ScriptedDialogs::Shown> messages = dialogs->messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].title, QStringLiteral("Mosswick"));
-    QVERIFY2(messages[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(messages[0].text));
+    QVERIFY2(
+        messages[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(messages[0].text));
     QVERIFY2(messages[0].text.contains(QStringLiteral("cannot be written")),
-             qPrintable(messages[0].text));
-    QCOMPARE(kit::readTestFile(dir->filePath(QStringLiteral("folder/inside.pal"))), QByteArray("kept"));
+        qPrintable(messages[0].text));
+    QCOMPARE(
+        kit::readTestFile(dir->filePath(QStringLiteral("folder/inside.pal"))), QByteArray("kept"));
     if (diskFull)
         QCOMPARE(kit::readTestFile(path), older);
     // The window is as it was and a later save can succeed.
@@ -963,10 +965,10 @@ void TestMosswick::aboutBox()
     QTRY_VERIFY(about->isVisible());
     QVERIFY(!about->isModal());
     QCOMPARE(about->windowTitle(), QStringLiteral("About Mosswick"));
-    QCOMPARE(about->findChild<QLabel *>(QStringLiteral("lblTitle"))->text(),
-             QStringLiteral("Mosswick"));
+    QCOMPARE(
+        about->findChild<QLabel *>(QStringLiteral("lblTitle"))->text(), QStringLiteral("Mosswick"));
     QCOMPARE(about->findChild<QLabel *>(QStringLiteral("lblVersion"))->text(),
-             QStringLiteral("Version 1.3.0"));
+        QStringLiteral("Version 1.3.0"));
     QVERIFY(!about->findChild<QLabel *>(QStringLiteral("lblDescription"))->text().isEmpty());
     QVERIFY(!about->findChild<QLabel *>(QStringLiteral("picIcon"))->pixmap().isNull());
     QVERIFY(!(about->windowFlags() & Qt::WindowCloseButtonHint));

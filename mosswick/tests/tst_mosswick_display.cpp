@@ -23,8 +23,8 @@ void TestMosswickDisplay::initTestCase()
     // runs is framed late, so wait until it announces itself.
     for (int i = 0; i < 50; ++i) {
         QProcess xprop;
-        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"),
-                                              QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        xprop.start(QStringLiteral("xprop"),
+            { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") });
         if (xprop.waitForFinished(2000) && xprop.readAllStandardOutput().contains("window id"))
             return;
         QTest::qWait(100);
@@ -42,14 +42,15 @@ void TestMosswickDisplay::outerSizeAndCentre()
     QCOMPARE(window.minimumSize(), window.maximumSize());
     const QRect area = window.screen()->availableGeometry();
     QTRY_VERIFY2((window.frameGeometry().center() - area.center()).manhattanLength() <= 2,
-                 qPrintable(QStringLiteral("frame %1,%2 in %3x%4")
-                                .arg(window.frameGeometry().x())
-                                .arg(window.frameGeometry().y())
-                                .arg(area.width())
-                                .arg(area.height())));
+        qPrintable(QStringLiteral("frame %1,%2 in %3x%4")
+                       .arg(window.frameGeometry().x())
+                       .arg(window.frameGeometry().y())
+                       .arg(area.width())
+                       .arg(area.height())));
     // Every control stays inside the client area below the title bar.
     for (const char *name : { "Command1", "Frame2", "cmdSaveAs", "Picture1" })
-        QVERIFY(window.rect().contains(window.findChild<QWidget *>(QLatin1String(name))->geometry()));
+        QVERIFY(
+            window.rect().contains(window.findChild<QWidget *>(QLatin1String(name))->geometry()));
 }
 
 void TestMosswickDisplay::aboutBoxHoldsItsButton()

@@ -55,7 +55,8 @@ void TestMosswickLogic::clientSize_data()
     QTest::addColumn<QSize>("frame");
     QTest::addColumn<QSize>("expected");
     // Outer 380 × 392, the controls need 373 × 365.
-    QTest::newRow("no frame (before the window manager framed it)") << QSize(0, 0) << QSize(380, 392);
+    QTest::newRow("no frame (before the window manager framed it)")
+        << QSize(0, 0) << QSize(380, 392);
     QTest::newRow("thin frame with title bar") << QSize(4, 26) << QSize(376, 366);
     QTest::newRow("tall title bar would cut the buttons") << QSize(4, 40) << QSize(376, 365);
     QTest::newRow("thick borders would cut the frames") << QSize(12, 20) << QSize(373, 372);

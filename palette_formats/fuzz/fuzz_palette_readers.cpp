@@ -10,13 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
-                                                     static_cast<qsizetype>(size));
+    const QByteArray bytes = QByteArray::fromRawData(
+        reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     if (bytes.size() >= 4)
         (void)palfmt::recognise(QByteArrayView(bytes).first(4), bytes.size());
     for (palfmt::SourceKind kind :
-         {palfmt::SourceKind::Jasc, palfmt::SourceKind::Riff, palfmt::SourceKind::Tileset,
-          palfmt::SourceKind::Bitmap, palfmt::SourceKind::Gif, palfmt::SourceKind::Animation}) {
+        { palfmt::SourceKind::Jasc, palfmt::SourceKind::Riff, palfmt::SourceKind::Tileset,
+            palfmt::SourceKind::Bitmap, palfmt::SourceKind::Gif, palfmt::SourceKind::Animation }) {
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);

@@ -1,11 +1,11 @@
+#include "FileSizeLimit.h"
 #include "PaletteReader.h"
 #include "PaletteWriter.h"
 #include "Recognition.h"
 #include "TrackPalette.h"
-#include "FileSizeLimit.h"
 
-#include <QDir>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,7 +23,7 @@ Palette greyRamp()
 {
     Palette p;
     for (int i = 0; i < PaletteSize; ++i)
-        p[i] = Rgb{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
+        p[i] = Rgb { std::uint8_t(i), std::uint8_t(i), std::uint8_t(i) };
     return p;
 }
 
@@ -33,7 +33,7 @@ Palette mixedPalette()
 {
     Palette p;
     for (int i = 0; i < PaletteSize; ++i)
-        p[i] = Rgb{std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t((i * 37 + 11) & 255)};
+        p[i] = Rgb { std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t((i * 37 + 11) & 255) };
     return p;
 }
 
@@ -53,7 +53,10 @@ QByteArray jascWith(int replacedIndex = -1, const QByteArray &replacement = {}, 
 {
     QByteArray text = jascHeader();
     for (int i = 0; i < lines; ++i)
-        text += (i == replacedIndex ? replacement : QByteArray::number(i) + ' ' + QByteArray::number(i) + ' ' + QByteArray::number(i)) + "\r\n";
+        text += (i == replacedIndex ? replacement
+                                    : QByteArray::number(i) + ' ' + QByteArray::number(i) + ' '
+                            + QByteArray::number(i))
+            + "\r\n";
     return text;
 }
 
@@ -126,14 +129,17 @@ void TestPaletteFormats::recognition_data()
     QTest::newRow("BM at position 2") << padded("xBMx", 2000) << SourceKind::Bitmap;
     QTest::newRow("BM at position 3") << padded("xxBM", 2000) << SourceKind::Bitmap;
     QTest::newRow("B and M split is no bitmap") << padded("BxMx", 2000) << SourceKind::Animation;
-    QTest::newRow("768-byte palette with red 66 green 77") << padded("BM\x10\x20", 768) << SourceKind::Bitmap;
+    QTest::newRow("768-byte palette with red 66 green 77")
+        << padded("BM\x10\x20", 768) << SourceKind::Bitmap;
     QTest::newRow("GIF89a") << padded("GIF89a", 900) << SourceKind::Gif;
     QTest::newRow("GIF87a") << padded("GIF87a", 900) << SourceKind::Gif;
     QTest::newRow("GIF7 is no GIF") << padded("GIF7", 900) << SourceKind::Animation;
     QTest::newRow("lower-case jasc") << padded("jasc", 900) << SourceKind::Animation;
     QTest::newRow("lower-case riff") << padded("riff", 900) << SourceKind::Animation;
-    QTest::newRow("RIFF sound file is read as RIFF palette") << padded("RIFF\x24\0\0\0WAVEfmt ", 44) << SourceKind::Riff;
-    QTest::newRow("768 bytes of anything") << padded("\x01\x02\x03\x04", 768) << SourceKind::Animation;
+    QTest::newRow("RIFF sound file is read as RIFF palette")
+        << padded("RIFF\x24\0\0\0WAVEfmt ", 44) << SourceKind::Riff;
+    QTest::newRow("768 bytes of anything")
+        << padded("\x01\x02\x03\x04", 768) << SourceKind::Animation;
     QTest::newRow("four bytes") << QByteArray("abcd") << SourceKind::Animation;
     QTest::newRow("1023 bytes") << padded("", 1023) << SourceKind::Animation;
     QTest::newRow("1025 bytes") << padded("", 1025) << SourceKind::Animation;
@@ -160,7 +166,7 @@ void TestPaletteFormats::recogniseFileFailures()
     QVERIFY(!missing.ok());
     QCOMPARE(missing.error().code, ErrorCode::CannotOpen);
 
-    for (const QByteArray &bytes : {QByteArray(), QByteArray("J"), QByteArray("JAS")}) {
+    for (const QByteArray &bytes : { QByteArray(), QByteArray("J"), QByteArray("JAS") }) {
         const QString path = dir.filePath("short.pal");
         QVERIFY(writeBytes(path, bytes));
         const Result<SourceKind> kind = recogniseFile(path);
@@ -199,16 +205,16 @@ void TestPaletteFormats::jascBytes()
     QCOMPARE(grey.count("\r\n"), 259);
     QCOMPARE(grey.count('\n'), 259); // no bare LF anywhere
 
-    Palette p{};
-    p[0] = Rgb{255, 128, 0};
+    Palette p {};
+    p[0] = Rgb { 255, 128, 0 };
     const QByteArray text = paletteBytes(p, SaveFormat::Jasc);
     QVERIFY(text.startsWith(jascHeader() + "255 128 0\r\n0 0 0\r\n"));
     // Shortest and longest possible files.
     QCOMPARE(text.size(), 21 + 11 + 255 * 7);
     Palette white;
-    white.fill(Rgb{255, 255, 255});
+    white.fill(Rgb { 255, 255, 255 });
     QCOMPARE(paletteBytes(white, SaveFormat::Jasc).size(), 3349);
-    QCOMPARE(paletteBytes(Palette{}, SaveFormat::Jasc).size(), 1813);
+    QCOMPARE(paletteBytes(Palette {}, SaveFormat::Jasc).size(), 1813);
 }
 
 void TestPaletteFormats::roundTrip_data()
@@ -252,19 +258,27 @@ void TestPaletteFormats::fixedLayouts_data()
 
     // Bitmap: entries from offset 54, blue green red reserved.
     QByteArray bmp = padded("BM", 54) + hex("30201000 60504000");
-    QTest::newRow("bitmap entry 0 is stored blue first") << bmp << SourceKind::Bitmap << 0 << 0x10 << 0x20 << 0x30;
+    QTest::newRow("bitmap entry 0 is stored blue first")
+        << bmp << SourceKind::Bitmap << 0 << 0x10 << 0x20 << 0x30;
     QTest::newRow("bitmap entry 1") << bmp << SourceKind::Bitmap << 1 << 0x40 << 0x50 << 0x60;
     QByteArray gif = padded("GIF89a", 13) + hex("102030 405060");
-    QTest::newRow("GIF entry 1 from offset 16") << gif << SourceKind::Gif << 1 << 0x40 << 0x50 << 0x60;
+    QTest::newRow("GIF entry 1 from offset 16")
+        << gif << SourceKind::Gif << 1 << 0x40 << 0x50 << 0x60;
     QByteArray riff = padded("RIFF", 24) + hex("112233FF 445566FF");
-    QTest::newRow("RIFF flags byte ignored") << riff << SourceKind::Riff << 1 << 0x44 << 0x55 << 0x66;
+    QTest::newRow("RIFF flags byte ignored")
+        << riff << SourceKind::Riff << 1 << 0x44 << 0x55 << 0x66;
     QByteArray wpe = hex("11223399 44556699");
-    QTest::newRow("tileset fourth byte ignored") << wpe << SourceKind::Tileset << 1 << 0x44 << 0x55 << 0x66;
+    QTest::newRow("tileset fourth byte ignored")
+        << wpe << SourceKind::Tileset << 1 << 0x44 << 0x55 << 0x66;
     QByteArray sc = hex("112233 445566");
-    QTest::newRow("animation three bytes per entry") << sc << SourceKind::Animation << 1 << 0x44 << 0x55 << 0x66;
+    QTest::newRow("animation three bytes per entry")
+        << sc << SourceKind::Animation << 1 << 0x44 << 0x55 << 0x66;
     // A RIFF whose count says 16 is still read as 256 entries from offset 24.
-    QByteArray riff16 = padded(hex("52494646 00000000 50414C20 64617461 00000000 0003 1000"), 24 + 4 * 200) + hex("AABBCC00");
-    QTest::newRow("RIFF with count 16 reads entry 200") << riff16 << SourceKind::Riff << 200 << 0xAA << 0xBB << 0xCC;
+    QByteArray riff16
+        = padded(hex("52494646 00000000 50414C20 64617461 00000000 0003 1000"), 24 + 4 * 200)
+        + hex("AABBCC00");
+    QTest::newRow("RIFF with count 16 reads entry 200")
+        << riff16 << SourceKind::Riff << 200 << 0xAA << 0xBB << 0xCC;
 }
 
 // A bitmap's file header and an info header of the given size (the size
@@ -290,13 +304,17 @@ void TestPaletteFormats::bitmapColourTable_data()
     QTest::newRow("40-byte info header") << bitmapWithInfoHeader(40) << qint64(54) << true;
     QTest::newRow("52-byte info header") << bitmapWithInfoHeader(52) << qint64(66) << true;
     QTest::newRow("56-byte info header") << bitmapWithInfoHeader(56) << qint64(70) << true;
-    QTest::newRow("108-byte info header (version 4)") << bitmapWithInfoHeader(108) << qint64(122) << true;
-    QTest::newRow("124-byte info header (version 5)") << bitmapWithInfoHeader(124) << qint64(138) << true;
+    QTest::newRow("108-byte info header (version 4)")
+        << bitmapWithInfoHeader(108) << qint64(122) << true;
+    QTest::newRow("124-byte info header (version 5)")
+        << bitmapWithInfoHeader(124) << qint64(138) << true;
     // Sizes of no info header version, and "BM" elsewhere than at the start,
     // keep the table at 54.
-    QTest::newRow("size 12 (core header) read at 54") << bitmapWithInfoHeader(12) << qint64(54) << false;
+    QTest::newRow("size 12 (core header) read at 54")
+        << bitmapWithInfoHeader(12) << qint64(54) << false;
     QTest::newRow("size 64 read at 54") << bitmapWithInfoHeader(64) << qint64(54) << false;
-    QTest::newRow("size 4294967295 read at 54") << bitmapWithInfoHeader(0xFFFFFFFF) << qint64(54) << false;
+    QTest::newRow("size 4294967295 read at 54")
+        << bitmapWithInfoHeader(0xFFFFFFFF) << qint64(54) << false;
     QTest::newRow("BM at position 1, size 124 read at 54")
         << QByteArray("x") + bitmapWithInfoHeader(124) << qint64(54) << false;
     QTest::newRow("shorter than the size field") << QByteArray("BM\x01\x01") << qint64(54) << false;
@@ -316,12 +334,12 @@ void TestPaletteFormats::bitmapColourTable()
     table.resize(4 * PaletteSize, '\0');
     for (int i = 0; i < PaletteSize; ++i) {
         const auto *p = reinterpret_cast<const std::uint8_t *>(table.constData() + 4 * i);
-        QCOMPARE((*palette)[i], (Rgb{p[2], p[1], p[0]}));
+        QCOMPARE((*palette)[i], (Rgb { p[2], p[1], p[0] }));
     }
     // After a header of a known size no header byte becomes a colour.
     if (wholeTable) {
         for (int i = 0; i < PaletteSize; ++i)
-            QCOMPARE((*palette)[i], (Rgb{std::uint8_t(i), std::uint8_t(255 - i), 7}));
+            QCOMPARE((*palette)[i], (Rgb { std::uint8_t(i), std::uint8_t(255 - i), 7 }));
     }
 }
 
@@ -335,7 +353,8 @@ void TestPaletteFormats::fixedLayouts()
     QFETCH(int, blue);
     const Result<Palette> palette = readBytes(bytes, kind);
     QVERIFY(palette.ok());
-    QCOMPARE((*palette)[index], (Rgb{std::uint8_t(red), std::uint8_t(green), std::uint8_t(blue)}));
+    QCOMPARE(
+        (*palette)[index], (Rgb { std::uint8_t(red), std::uint8_t(green), std::uint8_t(blue) }));
 }
 
 void TestPaletteFormats::pastTheEndIsBlack_data()
@@ -357,9 +376,9 @@ void TestPaletteFormats::pastTheEndIsBlack()
     const Result<Palette> palette = readBytes(bytes, kind);
     QVERIFY(palette.ok());
     for (int i = 0; i < firstBlack; ++i)
-        QVERIFY((*palette)[i] != Rgb{});
+        QVERIFY((*palette)[i] != Rgb {});
     for (int i = firstBlack; i < PaletteSize; ++i)
-        QCOMPARE((*palette)[i], Rgb{});
+        QCOMPARE((*palette)[i], Rgb {});
 }
 
 void TestPaletteFormats::jascReading_data()
@@ -384,9 +403,9 @@ void TestPaletteFormats::jascReading()
     QFETCH(int, blue);
     const Result<Palette> palette = readBytes(jascWith(5, line), SourceKind::Jasc);
     QVERIFY2(palette.ok(), palette.ok() ? "" : qPrintable(describe(palette.error())));
-    QCOMPARE((*palette)[5], (Rgb{std::uint8_t(red), std::uint8_t(green), std::uint8_t(blue)}));
-    QCOMPARE((*palette)[4], (Rgb{4, 4, 4}));
-    QCOMPARE((*palette)[6], (Rgb{6, 6, 6}));
+    QCOMPARE((*palette)[5], (Rgb { std::uint8_t(red), std::uint8_t(green), std::uint8_t(blue) }));
+    QCOMPARE((*palette)[4], (Rgb { 4, 4, 4 }));
+    QCOMPARE((*palette)[6], (Rgb { 6, 6, 6 }));
 }
 
 void TestPaletteFormats::jascFailures_data()
@@ -397,7 +416,8 @@ void TestPaletteFormats::jascFailures_data()
     QTest::newRow("one space") << jascWith(3, "255 0") << ErrorCode::JascBadItem;
     QTest::newRow("empty line") << jascWith(3, "") << ErrorCode::JascBadItem;
     QTest::newRow("not a number") << jascWith(3, "1 x 2") << ErrorCode::JascNotANumber;
-    QTest::newRow("two spaces leave green empty") << jascWith(3, "1  2 3") << ErrorCode::JascNotANumber;
+    QTest::newRow("two spaces leave green empty")
+        << jascWith(3, "1  2 3") << ErrorCode::JascNotANumber;
     QTest::newRow("infinity is no number") << jascWith(3, "inf 0 0") << ErrorCode::JascNotANumber;
     QTest::newRow("256") << jascWith(3, "256 0 0") << ErrorCode::JascOutOfRange;
     QTest::newRow("negative") << jascWith(3, "0 -1 0") << ErrorCode::JascOutOfRange;
@@ -411,10 +431,13 @@ void TestPaletteFormats::jascFailures_data()
     QTest::newRow("16-colour file ends early") << sixteen << ErrorCode::JascTooFewLines;
     QTest::newRow("16 good lines end early") << jascWith(-1, {}, 16) << ErrorCode::JascTooFewLines;
     QTest::newRow("header only") << jascHeader() << ErrorCode::JascTooFewLines;
-    QTest::newRow("shorter than the header") << QByteArray("JASC-PAL\r\n") << ErrorCode::JascTooFewLines;
-    QTest::newRow("no line end at all") << QByteArray("JASC-PAL 0100 256 0 0 0") << ErrorCode::JascTooFewLines;
+    QTest::newRow("shorter than the header")
+        << QByteArray("JASC-PAL\r\n") << ErrorCode::JascTooFewLines;
+    QTest::newRow("no line end at all")
+        << QByteArray("JASC-PAL 0100 256 0 0 0") << ErrorCode::JascTooFewLines;
     QByteArray longLine = QByteArray("JASC-PAL\r\n") + QByteArray(100000, '7') + "\r\n256\r\n";
-    QTest::newRow("header line of 100000 bytes, then no colours") << longLine << ErrorCode::JascTooFewLines;
+    QTest::newRow("header line of 100000 bytes, then no colours")
+        << longLine << ErrorCode::JascTooFewLines;
 }
 
 void TestPaletteFormats::jascFailures()
@@ -435,7 +458,8 @@ void TestPaletteFormats::jascLineEnds_data()
     QTest::newRow("LF") << QByteArray("\n") << QByteArray("JASC-PAL|0100|256");
     QTest::newRow("CR") << QByteArray("\r") << QByteArray("JASC-PAL|0100|256");
     QTest::newRow("mixed") << QByteArray() << QByteArray("JASC-PAL|0100|256");
-    QTest::newRow("LF, count line with a blank") << QByteArray("\n") << QByteArray("JASC-PAL|0100|256 ");
+    QTest::newRow("LF, count line with a blank")
+        << QByteArray("\n") << QByteArray("JASC-PAL|0100|256 ");
     QTest::newRow("CR LF, header lines of other lengths")
         << QByteArray("\r\n") << QByteArray("JASC-PAL|010|0256");
 }
@@ -444,7 +468,7 @@ void TestPaletteFormats::jascLineEnds()
 {
     QFETCH(QByteArray, lineEnd);
     QFETCH(QByteArray, header);
-    const QByteArray mixed[] = {"\r\n", "\n", "\r"};
+    const QByteArray mixed[] = { "\r\n", "\n", "\r" };
     int line = 0;
     const auto end = [&] { return lineEnd.isEmpty() ? mixed[line++ % 3] : lineEnd; };
     QByteArray text;
@@ -469,7 +493,7 @@ void TestPaletteFormats::jascTooFewLinesSaysHowMany()
     const Result<Palette> sixteen = readBytes(jascWith(-1, {}, 16), SourceKind::Jasc);
     QVERIFY(!sixteen.ok());
     QCOMPARE(describe(sixteen.error()),
-             QStringLiteral("The file ends before 256 colour lines: it holds 16."));
+        QStringLiteral("The file ends before 256 colour lines: it holds 16."));
 }
 
 void TestPaletteFormats::atomicReplace()
@@ -512,7 +536,7 @@ void TestPaletteFormats::writeFailureKeepsOldFile()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.pal"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "keep.pal" });
 }
 
 void TestPaletteFormats::trackPaletteChecks_data()
@@ -521,15 +545,21 @@ void TestPaletteFormats::trackPaletteChecks_data()
     QTest::addColumn<TrackHeaderCheck>("check");
     const QByteArray good = trackPaletteBytes(mixedPalette());
     QTest::newRow("own file") << good << TrackHeaderCheck::Ok;
-    QTest::newRow("converter's sizes 1040/1028") << paletteBytes(mixedPalette(), SaveFormat::Riff) << TrackHeaderCheck::Ok;
+    QTest::newRow("converter's sizes 1040/1028")
+        << paletteBytes(mixedPalette(), SaveFormat::Riff) << TrackHeaderCheck::Ok;
     QByteArray odd = good;
     odd.replace(4, 4, hex("DEADBEEF")).replace(16, 6, hex("01020304 0500"));
     QTest::newRow("any sizes and version") << odd << TrackHeaderCheck::Ok;
-    QTest::newRow("lower-case riff") << QByteArray(good).replace(0, 4, "riff") << TrackHeaderCheck::NotRiff;
-    QTest::newRow("sound file") << QByteArray(good).replace(8, 8, "WAVEfmt ") << TrackHeaderCheck::NotPalData;
-    QTest::newRow("PAL without data chunk") << QByteArray(good).replace(12, 4, "LIST") << TrackHeaderCheck::NotPalData;
-    QTest::newRow("16 entries") << QByteArray(good).replace(22, 2, hex("1000")) << TrackHeaderCheck::CountNot256;
-    QTest::newRow("-256 entries") << QByteArray(good).replace(22, 2, hex("00FF")) << TrackHeaderCheck::CountNot256;
+    QTest::newRow("lower-case riff")
+        << QByteArray(good).replace(0, 4, "riff") << TrackHeaderCheck::NotRiff;
+    QTest::newRow("sound file") << QByteArray(good).replace(8, 8, "WAVEfmt ")
+                                << TrackHeaderCheck::NotPalData;
+    QTest::newRow("PAL without data chunk")
+        << QByteArray(good).replace(12, 4, "LIST") << TrackHeaderCheck::NotPalData;
+    QTest::newRow("16 entries") << QByteArray(good).replace(22, 2, hex("1000"))
+                                << TrackHeaderCheck::CountNot256;
+    QTest::newRow("-256 entries") << QByteArray(good).replace(22, 2, hex("00FF"))
+                                  << TrackHeaderCheck::CountNot256;
 }
 
 void TestPaletteFormats::trackPaletteChecks()

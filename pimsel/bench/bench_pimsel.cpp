@@ -12,12 +12,12 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QDir>
 #include <QThread>
 #include <QTimer>
 
@@ -31,14 +31,13 @@ namespace {
 
 double cpuSeconds()
 {
-    timespec t{};
+    timespec t {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // Runs call for about 300 ms; prints wall and CPU microseconds per call.
-template <typename F>
-void measure(const char *what, F &&call)
+template <typename F> void measure(const char *what, F &&call)
 {
     for (int i = 0; i < 20; ++i)
         call();
@@ -108,7 +107,7 @@ void measureRound(const QString &program, const QString &picture, Figures &figur
     }
     if (!picture.isEmpty()) {
         QProcess::execute(QStringLiteral("display"),
-                          { QStringLiteral("-window"), QStringLiteral("root"), picture });
+            { QStringLiteral("-window"), QStringLiteral("root"), picture });
         kitbench::putPointer(PointerX, PointerY);
         {
             Running running(program);
@@ -116,8 +115,8 @@ void measureRound(const QString &program, const QString &picture, Figures &figur
                 figures.movingOverPicture.push_back(
                     kitbench::cpuPercentWhile(running.pid(), [] { kitbench::moveInCircle(8); }));
         }
-        QProcess::execute(QStringLiteral("xsetroot"),
-                          { QStringLiteral("-solid"), QStringLiteral("black") });
+        QProcess::execute(
+            QStringLiteral("xsetroot"), { QStringLiteral("-solid"), QStringLiteral("black") });
     }
     kitbench::putPointer(PointerX, PointerY);
     if (const auto requests = kitbench::requestsPerSecond(program, {}, 5))
@@ -126,8 +125,9 @@ void measureRound(const QString &program, const QString &picture, Figures &figur
 
 QString percent(const std::vector<double> &values)
 {
-    return values.empty() ? QStringLiteral("-")
-                          : QString::number(kitbench::median(values), 'f', 3) + QStringLiteral(" %");
+    return values.empty()
+        ? QStringLiteral("-")
+        : QString::number(kitbench::median(values), 'f', 3) + QStringLiteral(" %");
 }
 
 // A picture whose every pixel has a colour of its own, so that the colour
@@ -137,7 +137,8 @@ QString codedPicture(const QString &folder)
     QImage picture(1280, 1024, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(x & 255, y & 255, ((x >> 8) & 15) | (((y >> 8) & 15) << 4)));
+            picture.setPixel(
+                x, y, qRgb(x & 255, y & 255, ((x >> 8) & 15) | (((y >> 8) & 15) << 4)));
     const QString path = folder + QStringLiteral("/coded.png");
     picture.save(path);
     return path;
@@ -156,32 +157,32 @@ void runningProgram(const QString &folder)
     }
     std::printf("\nthe running program beside a bare Qt window and one that reads the pointer "
                 "every 50 ms (medians of %d rounds)\n",
-                Rounds);
-    std::printf("%-36s %10s %16s %16s   %s\n", "", "pimsel", "bare Qt window", "polling window",
-                "goal");
+        Rounds);
+    std::printf(
+        "%-36s %10s %16s %16s   %s\n", "", "pimsel", "bare Qt window", "polling window", "goal");
     std::printf("%-36s %10s %16s %16s   %s\n", "CPU of a core, pointer still",
-                qPrintable(percent(pimsel.still)), qPrintable(percent(bare.still)),
-                qPrintable(percent(polling.still)), "<= 0.02 %");
+        qPrintable(percent(pimsel.still)), qPrintable(percent(bare.still)),
+        qPrintable(percent(polling.still)), "<= 0.02 %");
     const auto requests = [](const Figures &f) {
         return f.requests.empty() ? QStringLiteral("-")
                                   : QString::number(kitbench::median(f.requests), 'f', 1);
     };
     std::printf("%-36s %10s %16s %16s   %s\n", "X requests per second, pointer still",
-                qPrintable(requests(pimsel)), qPrintable(requests(bare)),
-                qPrintable(requests(polling)), "0");
+        qPrintable(requests(pimsel)), qPrintable(requests(bare)), qPrintable(requests(polling)),
+        "0");
     std::printf("%-36s %10s %16s %16s   %s  (%s the polling window)\n",
-                "CPU, pointer moving (circle, 60 Hz)", qPrintable(percent(pimsel.moving)),
-                qPrintable(percent(bare.moving)), qPrintable(percent(polling.moving)), "<= 0.7 %",
-                qPrintable(kitbench::ratio(kitbench::median(pimsel.moving),
-                                           kitbench::median(polling.moving))));
-    std::printf("%-36s %10s %16s %16s   (%s the polling window)\n",
-                "CPU, moving over a picture", qPrintable(percent(pimsel.movingOverPicture)), "",
-                qPrintable(percent(polling.movingOverPicture)),
-                qPrintable(kitbench::ratio(kitbench::median(pimsel.movingOverPicture),
-                                           kitbench::median(polling.movingOverPicture))));
-    std::printf("%-36s %7ld KiB %12ld KiB %12ld KiB   (%s a bare Qt window)\n",
-                "resident memory", pimsel.rssKiB, bare.rssKiB, polling.rssKiB,
-                qPrintable(kitbench::ratio(double(pimsel.rssKiB), double(bare.rssKiB))));
+        "CPU, pointer moving (circle, 60 Hz)", qPrintable(percent(pimsel.moving)),
+        qPrintable(percent(bare.moving)), qPrintable(percent(polling.moving)), "<= 0.7 %",
+        qPrintable(
+            kitbench::ratio(kitbench::median(pimsel.moving), kitbench::median(polling.moving))));
+    std::printf("%-36s %10s %16s %16s   (%s the polling window)\n", "CPU, moving over a picture",
+        qPrintable(percent(pimsel.movingOverPicture)), "",
+        qPrintable(percent(polling.movingOverPicture)),
+        qPrintable(kitbench::ratio(kitbench::median(pimsel.movingOverPicture),
+            kitbench::median(polling.movingOverPicture))));
+    std::printf("%-36s %7ld KiB %12ld KiB %12ld KiB   (%s a bare Qt window)\n", "resident memory",
+        pimsel.rssKiB, bare.rssKiB, polling.rssKiB,
+        qPrintable(kitbench::ratio(double(pimsel.rssKiB), double(bare.rssKiB))));
 }
 
 } // namespace
@@ -197,9 +198,9 @@ int main(int argc, char **argv)
         scripted.screen = QImage(400, 300, QImage::Format_RGB32);
         scripted.screen.fill(qRgb(10, 20, 30));
         kit::QtDialogs dialogs;
-        TForm1 form({scripted, dialogs, dir.path(), dir.path()});
+        TForm1 form({ scripted, dialogs, dir.path(), dir.path() });
         control<QTimer>(&form, "Timer1")->stop();
-        scripted.pointer = {100, 100};
+        scripted.pointer = { 100, 100 };
         form.Timer1Timer();
         measure("tick, pointer still (scripted pointer)", [&] { form.Timer1Timer(); });
     }
@@ -208,7 +209,7 @@ int main(int argc, char **argv)
         if (!real.usesX11())
             std::printf("(screen and pointer through Qt, not xcb)\n");
         kit::QtDialogs dialogs;
-        TForm1 form({real, dialogs, dir.path(), dir.path()});
+        TForm1 form({ real, dialogs, dir.path(), dir.path() });
         control<QTimer>(&form, "Timer1")->stop();
         form.move(900, 700);
         QCursor::setPos(300, 300);

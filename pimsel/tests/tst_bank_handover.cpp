@@ -236,12 +236,12 @@ void TestBankHandover::bankOpensClearOfTheSampler_data()
     QTest::addColumn<bool>("moved");
     // The test screen is 800 x 600; the sampler sits at its top-left corner.
     const QByteArray sampler = "[position]\nleft=0\ntop=0\n";
-    QTest::newRow("default place over the sampler: beside it")
-        << sampler << QPoint(30, 30) << true;
+    QTest::newRow("default place over the sampler: beside it") << sampler << QPoint(30, 30) << true;
     QTest::newRow("saved place over the sampler: beside it")
-        << sampler + "[form2]\nleft=100\ntop=20\n" << QPoint(100, 20) << true;
-    QTest::newRow("saved place apart: kept")
-        << sampler + "[form2]\nleft=240\ntop=10\n" << QPoint(240, 10) << false;
+        << sampler + "[form2]\nleft=100\ntop=20\n"
+        << QPoint(100, 20) << true;
+    QTest::newRow("saved place apart: kept") << sampler + "[form2]\nleft=240\ntop=10\n"
+                                             << QPoint(240, 10) << false;
 }
 
 void TestBankHandover::bankOpensClearOfTheSampler()
@@ -275,7 +275,8 @@ void TestBankHandover::bankOpensClearOfTheSampler()
     QVERIFY(p.form1->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     // The place it opened at is the one written back.
     const kit::IniFile settings(p.iniPath());
-    QCOMPARE(QPoint(settings.readInteger("form2", "left", -1), settings.readInteger("form2", "top", -1)),
+    QCOMPARE(
+        QPoint(settings.readInteger("form2", "left", -1), settings.readInteger("form2", "top", -1)),
         bank.topLeft());
 }
 

@@ -45,21 +45,21 @@ QByteArray run(const QString &program, const QStringList &args, int *exitCode = 
 
 QString clipboardText()
 {
-    return QString::fromUtf8(run("xclip", {"-o", "-selection", "clipboard"}));
+    return QString::fromUtf8(run("xclip", { "-o", "-selection", "clipboard" }));
 }
 
 QImage clipboardImage()
 {
-    return QImage::fromData(run("xclip", {"-o", "-selection", "clipboard", "-t", "image/png"}),
-                            "PNG");
+    return QImage::fromData(
+        run("xclip", { "-o", "-selection", "clipboard", "-t", "image/png" }), "PNG");
 }
 
 QPoint pointer()
 {
-    const QString out = QString::fromLatin1(run("xdotool", {"getmouselocation", "--shell"}));
+    const QString out = QString::fromLatin1(run("xdotool", { "getmouselocation", "--shell" }));
     const auto x = QRegularExpression("X=(-?\\d+)").match(out);
     const auto y = QRegularExpression("Y=(-?\\d+)").match(out);
-    return {x.captured(1).toInt(), y.captured(1).toInt()};
+    return { x.captured(1).toInt(), y.captured(1).toInt() };
 }
 
 void xdo(const QStringList &args)
@@ -76,7 +76,7 @@ void moveByDevice(QPoint to)
         const QPoint delta = to - pointer();
         if (delta.isNull())
             return;
-        xdo({"mousemove_relative", "--", QString::number(delta.x()), QString::number(delta.y())});
+        xdo({ "mousemove_relative", "--", QString::number(delta.x()), QString::number(delta.y()) });
     }
 }
 
@@ -85,8 +85,8 @@ QStringList expectedTexts(int x, int y)
 {
     const QRgb c = coded(x, y);
     const kit::ColorValue rgb = kit::makeColor(qRed(c), qGreen(c), qBlue(c));
-    return {HtmlCodeText(rgb), ColorNameText(rgb), DecimalText(rgb),
-            TColorText(static_cast<RawColor>(rgb)), PositionText(x, y)};
+    return { HtmlCodeText(rgb), ColorNameText(rgb), DecimalText(rgb),
+        TColorText(static_cast<RawColor>(rgb)), PositionText(x, y) };
 }
 
 // One running pimsel, started from its copy in a temporary folder.
@@ -94,7 +94,7 @@ class Pimsel {
 public:
     // launcher: a program and its arguments that start pimsel, given last.
     Pimsel(const QString &folder, const QStringList &environment, bool moveAway = true,
-           const QStringList &launcher = {})
+        const QStringList &launcher = {})
         : folder_(folder)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -110,14 +110,14 @@ public:
         QElapsedTimer waited;
         waited.start();
         while (window_.isEmpty() && waited.elapsed() < 10000) {
-            window_ = QString::fromLatin1(run("xdotool", {"search", "--name", "^Pimsel v1.4$"}))
+            window_ = QString::fromLatin1(run("xdotool", { "search", "--name", "^Pimsel v1.4$" }))
                           .split('\n', Qt::SkipEmptyParts)
                           .value(0);
             QThread::msleep(100);
         }
         // Out of the way of the places the tests look at.
         if (moveAway && !window_.isEmpty()) {
-            xdo({"windowmove", "--sync", window_, "400", "600"});
+            xdo({ "windowmove", "--sync", window_, "400", "600" });
             QThread::msleep(200);
         }
     }
@@ -133,8 +133,8 @@ public:
 
     void key(const QString &keys)
     {
-        xdo({"windowactivate", "--sync", window_});
-        xdo({"key", "--clearmodifiers", keys});
+        xdo({ "windowactivate", "--sync", window_ });
+        xdo({ "key", "--clearmodifiers", keys });
         QThread::msleep(60);
     }
     // Moves the pointer and waits until a sample at that place has been taken.
@@ -157,7 +157,7 @@ public:
     QStringList readouts()
     {
         QStringList texts;
-        for (const char *k : {"F1", "F2", "F3", "F4", "F5"}) {
+        for (const char *k : { "F1", "F2", "F3", "F4", "F5" }) {
             key(k);
             texts << clipboardText();
         }
@@ -176,7 +176,7 @@ public:
     bool waitForWindowGone()
     {
         for (int i = 0; i < 50; ++i, QThread::msleep(100))
-            if (run("xdotool", {"search", "--name", "^Pimsel v1.4$"}).isEmpty())
+            if (run("xdotool", { "search", "--name", "^Pimsel v1.4$" }).isEmpty())
                 return true;
         return false;
     }
@@ -190,14 +190,16 @@ private:
 // The client area's top-left corner of a window, in root coordinates.
 QPoint clientOrigin(const QString &window)
 {
-    const QString out = QString::fromLatin1(run("xwininfo", {"-id", window}));
-    return {QRegularExpression("Absolute upper-left X:\\s+(-?\\d+)").match(out).captured(1).toInt(),
-            QRegularExpression("Absolute upper-left Y:\\s+(-?\\d+)").match(out).captured(1).toInt()};
+    const QString out = QString::fromLatin1(run("xwininfo", { "-id", window }));
+    return {
+        QRegularExpression("Absolute upper-left X:\\s+(-?\\d+)").match(out).captured(1).toInt(),
+        QRegularExpression("Absolute upper-left Y:\\s+(-?\\d+)").match(out).captured(1).toInt()
+    };
 }
 
 QStringList windowsNamed(const QString &pattern)
 {
-    return QString::fromLatin1(run("xdotool", {"search", "--onlyvisible", "--name", pattern}))
+    return QString::fromLatin1(run("xdotool", { "search", "--onlyvisible", "--name", pattern }))
         .split('\n', Qt::SkipEmptyParts);
 }
 
@@ -223,7 +225,7 @@ bool bankClosed()
 // The colour shown on the screen at pos.
 QRgb screenPixel(QPoint pos)
 {
-    const QImage shot = QImage::fromData(run("import", {"-window", "root", "png:-"}), "PNG");
+    const QImage shot = QImage::fromData(run("import", { "-window", "root", "png:-" }), "PNG");
     return shot.pixel(pos) & 0xFFFFFF;
 }
 
@@ -234,10 +236,14 @@ void checkPicture(const QImage &picture, QPoint pos, int halfSize)
     const int block = 24 / halfSize;
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 48; ++x)
-            if (picture.pixel(x, y) != coded(pos.x() - halfSize + x / block,
-                                             pos.y() - halfSize + y / block))
+            if (picture.pixel(x, y)
+                != coded(pos.x() - halfSize + x / block, pos.y() - halfSize + y / block))
                 QFAIL(qPrintable(QStringLiteral("picture pixel (%1, %2) at (%3, %4), %5x")
-                                     .arg(x).arg(y).arg(pos.x()).arg(pos.y()).arg(block)));
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(pos.x())
+                                     .arg(pos.y())
+                                     .arg(block)));
 }
 
 } // namespace
@@ -268,17 +274,17 @@ void TestPimselDisplay::initTestCase()
         for (int x = 0; x < ScreenWidth; ++x)
             background.setPixel(x, y, coded(x, y));
     QVERIFY(background.save(dir_.filePath("background.png")));
-    run("display", {"-window", "root", dir_.filePath("background.png")});
+    run("display", { "-window", "root", dir_.filePath("background.png") });
     // Two monitors side by side: 640 pixels each.
-    run("xrandr", {"--setmonitor", "left", "640/170x1024/270+0+0", "screen"});
-    run("xrandr", {"--setmonitor", "right", "640/170x1024/270+640+0", "none"});
-    QVERIFY(QString::fromLatin1(run("xrandr", {"--listmonitors"})).contains("Monitors: 2"));
+    run("xrandr", { "--setmonitor", "left", "640/170x1024/270+0+0", "screen" });
+    run("xrandr", { "--setmonitor", "right", "640/170x1024/270+640+0", "none" });
+    QVERIFY(QString::fromLatin1(run("xrandr", { "--listmonitors" })).contains("Monitors: 2"));
 }
 
 void TestPimselDisplay::cleanupTestCase()
 {
-    run("xrandr", {"--delmonitor", "left"});
-    run("xrandr", {"--delmonitor", "right"});
+    run("xrandr", { "--delmonitor", "left" });
+    run("xrandr", { "--delmonitor", "right" });
 }
 
 void TestPimselDisplay::freshProgramFolder(const QString &name)
@@ -300,11 +306,9 @@ void TestPimselDisplay::samplesAndCopiesOnTwoMonitors()
         const struct {
             QPoint pos;
             const char *where;
-        } places[] = {{{100, 100}, "first monitor"},
-                      {{0, 0}, "the origin"},
-                      {{1279, 1023}, "bottom-right edge"},
-                      {{1000, 700}, "second monitor"},
-                      {{640, 3}, "left edge of the second monitor"}};
+        } places[] = { { { 100, 100 }, "first monitor" }, { { 0, 0 }, "the origin" },
+            { { 1279, 1023 }, "bottom-right edge" }, { { 1000, 700 }, "second monitor" },
+            { { 640, 3 }, "left edge of the second monitor" } };
         for (const auto &place : places) {
             QVERIFY2(pimsel.sampleAt(place.pos), place.where);
             QCOMPARE(pimsel.readouts(), expectedTexts(place.pos.x(), place.pos.y()));
@@ -315,32 +319,32 @@ void TestPimselDisplay::samplesAndCopiesOnTwoMonitors()
         QCOMPARE(expectedTexts(0, 0).value(1), "Black");
 
         // Alt+Right moves by one pixel, and the sampler follows.
-        QVERIFY(pimsel.sampleAt({500, 400}));
+        QVERIFY(pimsel.sampleAt({ 500, 400 }));
         pimsel.key("alt+Right");
         QCOMPARE(pointer(), QPoint(501, 400));
-        QVERIFY(pimsel.waitForPosition({501, 400}));
+        QVERIFY(pimsel.waitForPosition({ 501, 400 }));
         // Right without Alt does nothing.
         pimsel.key("Right");
         QCOMPARE(pointer(), QPoint(501, 400));
 
         // Ctrl pauses: the readouts stay while the pointer moves.
         pimsel.key("ctrl");
-        moveByDevice({520, 410});
+        moveByDevice({ 520, 410 });
         QThread::msleep(300);
         pimsel.key("F5");
         QCOMPARE(clipboardText(), "501, 400");
         pimsel.key("ctrl");
-        QVERIFY(pimsel.sampleAt({530, 420}));
+        QVERIFY(pimsel.sampleAt({ 530, 420 }));
 
         // Zoom to 8x with plus, check the picture, then close.
         pimsel.key("plus");
         pimsel.key("F9");
-        checkPicture(clipboardImage(), {530, 420}, 3);
-        xdo({"windowmove", pimsel.window(), "300", "200"});
+        checkPicture(clipboardImage(), { 530, 420 }, 3);
+        xdo({ "windowmove", pimsel.window(), "300", "200" });
         QThread::msleep(300);
         const QPoint before = clientOrigin(pimsel.window());
         QVERIFY(pimsel.closeWithEsc());
-        const QString ini = QString::fromLatin1(run("cat", {program_ + "/pimsel.ini"}));
+        const QString ini = QString::fromLatin1(run("cat", { program_ + "/pimsel.ini" }));
         QVERIFY2(ini.contains("RBut8x=1") && ini.contains("RBut4x=0"), qPrintable(ini));
 
         // The next start comes back at the same place and zoom.
@@ -348,13 +352,13 @@ void TestPimselDisplay::samplesAndCopiesOnTwoMonitors()
         QVERIFY(again.started());
         QThread::msleep(300);
         QCOMPARE(clientOrigin(again.window()), before);
-        QVERIFY(again.sampleAt({200, 300}));
+        QVERIFY(again.sampleAt({ 200, 300 }));
         again.key("F9");
-        checkPicture(clipboardImage(), {200, 300}, 3);
+        checkPicture(clipboardImage(), { 200, 300 }, 3);
         // Esc ends the program also while its help window is open.
         const QPoint help = clientOrigin(again.window()) + QPoint(85, 90);
         moveByDevice(help);
-        xdo({"click", "1"});
+        xdo({ "click", "1" });
         QString helpWindow;
         for (int i = 0; i < 50 && helpWindow.isEmpty(); ++i, QThread::msleep(100))
             helpWindow = windowsNamed("^Pimsel help$").value(0);
@@ -366,9 +370,9 @@ void TestPimselDisplay::samplesAndCopiesOnTwoMonitors()
 void TestPimselDisplay::scaledDisplayUsesDevicePixels()
 {
     freshProgramFolder("scaled");
-    Pimsel pimsel(program_, {"QT_SCALE_FACTOR=2"});
+    Pimsel pimsel(program_, { "QT_SCALE_FACTOR=2" });
     QVERIFY(pimsel.started());
-    for (const QPoint pos : {QPoint(101, 77), QPoint(1279, 0), QPoint(900, 555)}) {
+    for (const QPoint pos : { QPoint(101, 77), QPoint(1279, 0), QPoint(900, 555) }) {
         QVERIFY(pimsel.sampleAt(pos));
         QCOMPARE(pimsel.readouts(), expectedTexts(pos.x(), pos.y()));
         pimsel.key("F9");
@@ -376,12 +380,12 @@ void TestPimselDisplay::scaledDisplayUsesDevicePixels()
     }
     pimsel.key("minus");
     pimsel.key("minus");
-    QVERIFY(pimsel.sampleAt({333, 222}));
+    QVERIFY(pimsel.sampleAt({ 333, 222 }));
     pimsel.key("F9");
-    checkPicture(clipboardImage(), {333, 222}, 24);
+    checkPicture(clipboardImage(), { 333, 222 }, 24);
     pimsel.key("alt+Down");
     QCOMPARE(pointer(), QPoint(333, 223));
-    QVERIFY(pimsel.waitForPosition({333, 223}));
+    QVERIFY(pimsel.waitForPosition({ 333, 223 }));
     QVERIFY(pimsel.closeWithEsc());
 }
 
@@ -424,27 +428,27 @@ void TestPimselDisplay::colorBankWhileTheSamplerFollows()
         // The sampler takes no keys meanwhile: neither a copy nor a second bank.
         // (The window manager will not activate a window under a modal one, so
         // the keys go straight to the sampler's window.)
-        run("bash", {"-c", "printf marker | xclip -i -selection clipboard"});
-        xdo({"windowfocus", pimsel.window()});
-        xdo({"key", "F5"});
-        xdo({"key", "F12"});
+        run("bash", { "-c", "printf marker | xclip -i -selection clipboard" });
+        xdo({ "windowfocus", pimsel.window() });
+        xdo({ "key", "F5" });
+        xdo({ "key", "F12" });
         QThread::msleep(300);
         QCOMPARE(clipboardText(), "marker");
         QCOMPARE(windowsNamed("Color Bank").size(), 1);
 
         // Save the captured colour into row 1 with a note, close with Esc.
-        xdo({"windowactivate", "--sync", bank});
+        xdo({ "windowactivate", "--sync", bank });
         const QPoint row1 = bankClient + QPoint(32 + 40, 36 + 10);
         moveByDevice(row1);
-        xdo({"click", "3"});
+        xdo({ "click", "3" });
         QThread::msleep(400);
-        xdo({"key", "s"});
+        xdo({ "key", "s" });
         QThread::msleep(200);
         moveByDevice(row1 + QPoint(250, 0));
-        xdo({"click", "1"});
-        xdo({"type", "start line"});
+        xdo({ "click", "1" });
+        xdo({ "type", "start line" });
         QCOMPARE(screenPixel(row1), capturedColor);
-        xdo({"key", "Escape"});
+        xdo({ "key", "Escape" });
         QVERIFY(bankClosed());
 
         // The sampler takes keys again (and has followed the pointer to the note).
@@ -469,8 +473,8 @@ void TestPimselDisplay::colorBankWhileTheSamplerFollows()
     QVERIFY(!bank.isEmpty());
     QThread::msleep(300);
     QCOMPARE(screenPixel(clientOrigin(bank) + QPoint(32 + 40, 36 + 10)), capturedColor);
-    xdo({"windowactivate", "--sync", bank});
-    xdo({"key", "Escape"});
+    xdo({ "windowactivate", "--sync", bank });
+    xdo({ "key", "Escape" });
     QVERIFY(bankClosed());
     QVERIFY(again.closeWithEsc());
 }
@@ -497,14 +501,14 @@ void TestPimselDisplay::colorBankOpensBesideTheSamplerWhichStaysAbove()
     QVERIFY(clientOrigin(bank).x() > readouts.x() || clientOrigin(bank).y() > readouts.y());
 
     // Moved over the sampler, the bank stays below it.
-    xdo({"windowmove", "--sync", bank, QString::number(sampler.x() - 20),
-         QString::number(sampler.y() - 20)});
+    xdo({ "windowmove", "--sync", bank, QString::number(sampler.x() - 20),
+        QString::number(sampler.y() - 20) });
     QThread::msleep(300);
     QCOMPARE(clientOrigin(bank).x() < swatch.x(), true);
     QCOMPARE(screenPixel(swatch), color);
 
-    xdo({"windowactivate", "--sync", bank});
-    xdo({"key", "Escape"});
+    xdo({ "windowactivate", "--sync", bank });
+    xdo({ "key", "Escape" });
     QVERIFY(bankClosed());
     QVERIFY(pimsel.closeWithEsc());
 }
@@ -519,13 +523,13 @@ void TestPimselDisplay::withoutXInputItAsksAtEveryTick()
         ++display;
     freshProgramFolder("without-xinput");
     Pimsel pimsel(program_, {}, true,
-                  {"xtrace", "--denyextensions", "--nocopyauthentication", "--fakedisplay",
-                   QStringLiteral(":%1").arg(display), "--outfile", "/dev/null", "--"});
+        { "xtrace", "--denyextensions", "--nocopyauthentication", "--fakedisplay",
+            QStringLiteral(":%1").arg(display), "--outfile", "/dev/null", "--" });
     QVERIFY(pimsel.started());
     // It asks for the position at every tick, so it follows even a warp,
     // which is no device motion.
-    for (const QPoint pos : {QPoint(150, 120), QPoint(700, 300)}) {
-        xdo({"mousemove", QString::number(pos.x()), QString::number(pos.y())});
+    for (const QPoint pos : { QPoint(150, 120), QPoint(700, 300) }) {
+        xdo({ "mousemove", QString::number(pos.x()), QString::number(pos.y()) });
         QVERIFY(pimsel.waitForPosition(pos));
         QCOMPARE(pimsel.readouts(), expectedTexts(pos.x(), pos.y()));
     }

@@ -335,14 +335,20 @@ void TestPimselLogic::errorTextFullStop_data()
 {
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter gets a full stop")
-        << "Cannot open clipboard" << "Cannot open clipboard.";
-    QTest::newRow("digit gets one") << "Error 5" << "Error 5.";
-    QTest::newRow("slash (after the stop) gets one") << "path/" << "path/.";
-    QTest::newRow("full stop stays single") << "Done." << "Done.";
-    QTest::newRow("exclamation mark comes before the stop") << "Oops!" << "Oops!";
-    QTest::newRow("closing parenthesis comes before it") << "(x)" << "(x)";
-    QTest::newRow("empty text stays empty") << "" << "";
+    QTest::newRow("letter gets a full stop") << "Cannot open clipboard"
+                                             << "Cannot open clipboard.";
+    QTest::newRow("digit gets one") << "Error 5"
+                                    << "Error 5.";
+    QTest::newRow("slash (after the stop) gets one") << "path/"
+                                                     << "path/.";
+    QTest::newRow("full stop stays single") << "Done."
+                                            << "Done.";
+    QTest::newRow("exclamation mark comes before the stop") << "Oops!"
+                                                            << "Oops!";
+    QTest::newRow("closing parenthesis comes before it") << "(x)"
+                                                         << "(x)";
+    QTest::newRow("empty text stays empty") << ""
+                                            << "";
 }
 
 void TestPimselLogic::errorTextFullStop()
@@ -356,8 +362,7 @@ void TestPimselLogic::settingsBesideWritableProgram()
 {
     QTemporaryDir program, config;
     QCOMPARE(settingsFilePath(program.path(), config.path()), program.path() + "/pimsel.ini");
-    QCOMPARE(settingsFilePath(program.path() + "/", config.path()),
-             program.path() + "/pimsel.ini");
+    QCOMPARE(settingsFilePath(program.path() + "/", config.path()), program.path() + "/pimsel.ini");
     QVERIFY(!QFileInfo::exists(config.path() + "/pimsel"));
 }
 
@@ -366,7 +371,7 @@ void TestPimselLogic::settingsInUserFolderOtherwise()
     QTemporaryDir config;
     // A program folder that is not there cannot be written either.
     QCOMPARE(settingsFilePath("/nonexistent/program/folder", config.path() + "/cfg"),
-             config.path() + "/cfg/pimsel/pimsel.ini");
+        config.path() + "/cfg/pimsel/pimsel.ini");
     QVERIFY(QFileInfo(config.path() + "/cfg/pimsel").isDir());
 
     // A read-only program folder: the settings go beside the program exactly
@@ -375,8 +380,7 @@ void TestPimselLogic::settingsInUserFolderOtherwise()
     QVERIFY(QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner));
     const QString path = settingsFilePath(program.path(), config.path());
     const bool writable = QFile(program.path() + "/probe").open(QIODevice::WriteOnly);
-    QFile::setPermissions(program.path(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(
         path, writable ? program.path() + "/pimsel.ini" : config.path() + "/pimsel/pimsel.ini");
     // A folder that cannot be written, for every user: given as such.
@@ -448,8 +452,8 @@ void TestPimselLogic::bankPlacedClearOfTheSampler_data()
     QTest::addColumn<bool>("clear"); // the bank covers no part of the sampler
     const QRect screen(0, 0, 1280, 1024);
     const QRect sampler(100, 50, 231, 130); // right edge 330, bottom 179
-    QTest::newRow("apart: the saved place") << QPoint(600, 300) << sampler << screen
-                                            << QPoint(600, 300) << true;
+    QTest::newRow("apart: the saved place")
+        << QPoint(600, 300) << sampler << screen << QPoint(600, 300) << true;
     QTest::newRow("edge to edge is not covering")
         << QPoint(331, 0) << sampler << screen << QPoint(331, 0) << true;
     QTest::newRow("default places: right of the sampler")
@@ -460,11 +464,11 @@ void TestPimselLogic::bankPlacedClearOfTheSampler_data()
         << QPoint(150, 800) << QRect(100, 900, 231, 100) << screen << QPoint(331, 446) << true;
     QTest::newRow("no room left or right: below")
         << QPoint(30, 30) << QRect(0, 50, 1100, 130) << screen << QPoint(0, 180) << true;
-    QTest::newRow("room above only") << QPoint(30, 650) << QRect(0, 700, 1100, 130) << screen
-                                     << QPoint(0, 122) << true;
+    QTest::newRow("room above only")
+        << QPoint(30, 650) << QRect(0, 700, 1100, 130) << screen << QPoint(0, 122) << true;
     QTest::newRow("fits beside nowhere: the roomiest side, on the screen")
-        << QPoint(30, 30) << QRect(100, 50, 229, 108) << QRect(0, 0, 800, 600)
-        << QPoint(254, 22) << false;
+        << QPoint(30, 30) << QRect(100, 50, 229, 108) << QRect(0, 0, 800, 600) << QPoint(254, 22)
+        << false;
     QTest::newRow("sampler on the second monitor: beside it there")
         << QPoint(1290, 90) << QRect(1300, 100, 231, 130) << QRect(1280, 0, 1024, 768)
         << QPoint(1531, 100) << true;
@@ -510,7 +514,8 @@ void TestPimselLogic::helpFileTopics()
     QVERIFY(helpHtml(topics, 9).contains("no topic 9"));
     QVERIFY(helpHtml(parseHelpFile("== 1 <b>\na < b & c"), 1).contains("a &lt; b &amp; c"));
     // Paragraph lines flow together; indented tables keep their lines.
-    const QString flowed = helpHtml(parseHelpFile("== 1 T\none\ntwo\n\n  F1  copy\n  F2  copy\n"), 1);
+    const QString flowed
+        = helpHtml(parseHelpFile("== 1 T\none\ntwo\n\n  F1  copy\n  F2  copy\n"), 1);
     QVERIFY(flowed.contains("<p>one two</p>"));
     QVERIFY(flowed.contains("<pre>  F1  copy\n  F2  copy</pre>"));
 }

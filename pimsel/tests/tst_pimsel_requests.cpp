@@ -32,9 +32,9 @@ QString xdotool(const QStringList &args)
 
 QPoint pointer()
 {
-    const QString out = xdotool({"getmouselocation", "--shell"});
-    return {QRegularExpression("X=(-?\\d+)").match(out).captured(1).toInt(),
-            QRegularExpression("Y=(-?\\d+)").match(out).captured(1).toInt()};
+    const QString out = xdotool({ "getmouselocation", "--shell" });
+    return { QRegularExpression("X=(-?\\d+)").match(out).captured(1).toInt(),
+        QRegularExpression("Y=(-?\\d+)").match(out).captured(1).toInt() };
 }
 
 // As a mouse moves it: through the server's test device, reported as device
@@ -43,8 +43,8 @@ void moveByDevice(QPoint to)
 {
     for (int i = 0; i < 3 && pointer() != to; ++i) {
         const QPoint delta = to - pointer();
-        xdotool({"mousemove_relative", "--", QString::number(delta.x()),
-                 QString::number(delta.y())});
+        xdotool(
+            { "mousemove_relative", "--", QString::number(delta.x()), QString::number(delta.y()) });
     }
 }
 
@@ -78,12 +78,12 @@ void TestPimselRequests::restingPointerCostsNoRequest()
     QVERIFY(platform.reportsPointerMotion());
     kit::QtDialogs dialogs;
     QTemporaryDir dir;
-    TForm1 form({platform, dialogs, dir.path(), dir.path()});
+    TForm1 form({ platform, dialogs, dir.path(), dir.path() });
     form.move(700, 600);
     auto *timer = control<QTimer>(&form, "Timer1");
     auto *position = control<QLabel>(&form, "LabelPosition");
 
-    moveByDevice({300, 200});
+    moveByDevice({ 300, 200 });
     QTRY_COMPARE(position->text(), QStringLiteral("300, 200"));
     QTRY_VERIFY(!timer->isActive());
 
@@ -97,7 +97,7 @@ void TestPimselRequests::restingPointerCostsNoRequest()
     QVERIFY(!timer->isActive());
 
     // The mouse moves: the sampler wakes, asks and follows ...
-    moveByDevice({340, 230});
+    moveByDevice({ 340, 230 });
     QTRY_COMPARE(position->text(), QStringLiteral("340, 230"));
     QVERIFY(*platform.requestsSent() > *before);
 
@@ -126,8 +126,8 @@ void TestPimselRequests::screenAskedWithThePointerIsTheScreen_data()
     QTest::newRow("moved a little: the screen came with the pointer")
         << QRect(80, 80, 12, 12) << QRect(90, 73, 12, 12) << 2u;
     QTest::newRow("same place") << QRect(80, 80, 48, 48) << QRect(80, 80, 48, 48) << 2u;
-    QTest::newRow("moved far: asked again") << QRect(20, 20, 12, 12) << QRect(120, 20, 12, 12)
-                                            << 3u;
+    QTest::newRow("moved far: asked again")
+        << QRect(20, 20, 12, 12) << QRect(120, 20, 12, 12) << 3u;
     QTest::newRow("zoomed out round the same place: the screen came with the pointer")
         << QRect(80, 80, 6, 6) << QRect(59, 59, 48, 48) << 2u;
     QTest::newRow("just beyond the margin below: asked again")

@@ -1,8 +1,8 @@
 // Where pimsel finds its help file and keeps its settings, as a copy of its
 // own or installed, and its command line, with the real program run for what only main() does.
 #include "PimselCommandLine.h"
-#include "ProgramRun.h"
 #include "ProgramFiles.h"
+#include "ProgramRun.h"
 #include "SamplerSession.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // The sampler window on a scripted screen: start-up, sampling arithmetic,
 // keys, rolling, settings and help.
 #include "Controls.h"
-#include "ScriptedDialogs.h"
 #include "Readout.h"
 #include "SampleSwatch.h"
+#include "ScriptedDialogs.h"
 #include "ScriptedSamplerPlatform.h"
 #include "TestFiles.h"
 #include "Unit1.h"
@@ -52,7 +52,7 @@ struct Fixture {
         if (!ini.isNull())
             QVERIFY(kit::writeTestFile(iniPath(), ini));
         form = std::make_unique<TForm1>(
-            TForm1::Environment{platform, dialogs, program.path(), config.path()});
+            TForm1::Environment { platform, dialogs, program.path(), config.path() });
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
@@ -161,8 +161,8 @@ void TestSampler::startsWithDefaultsAndPlaceholders()
     QCOMPARE(f.form->settings().path(), f.iniPath());
     // 4x was selected already, so start-up took no sample.
     QCOMPARE(f.platform.grabs, 0);
-    QCOMPARE(f.readouts(),
-             QStringList({"000000", "clSilver", "000,000,000", "$00000000", "0, 0"}));
+    QCOMPARE(
+        f.readouts(), QStringList({ "000000", "clSilver", "000,000,000", "$00000000", "0, 0" }));
     QCOMPARE(f.form->savedClientHeight(), f.form->height());
 }
 
@@ -305,7 +305,7 @@ void TestSampler::samplesSquareAt4x()
 {
     Fixture f;
     f.start();
-    f.sampleAt({100, 100});
+    f.sampleAt({ 100, 100 });
     QCOMPARE(f.form->lastSample().sourceRect, QRect(94, 94, 12, 12));
     // Screen pixel (100, 100) fills client pixels 27-30, view pixels 24-27.
     const QImage &view = f.form->lastSample().magnified;
@@ -317,7 +317,7 @@ void TestSampler::samplesSquareAt4x()
     QCOMPARE(view.pixel(0, 0), screenColor(94, 94));
     QCOMPARE(view.pixel(47, 47), screenColor(105, 105));
     // (100, 100) is red 100, green 100, blue 0.
-    QCOMPARE(f.readouts(), QStringList({"646400", "", "100,100,0", "$00006464", "100, 100"}));
+    QCOMPARE(f.readouts(), QStringList({ "646400", "", "100,100,0", "$00006464", "100, 100" }));
     QCOMPARE(f.form->pixelColor(), 0x6464);
     QCOMPARE(f.form->lastSamplePos(), QPoint(100, 100));
     QCOMPARE(f.label("LabelPixelFarve")->palette().color(QPalette::Window), QColor(100, 100, 0));
@@ -358,7 +358,7 @@ void TestSampler::zoomButtonsMagnify()
     QFETCH(int, halfSize);
     Fixture f;
     f.start();
-    f.sampleAt({150, 120});
+    f.sampleAt({ 150, 120 });
     auto *radio = f.form->findChild<QRadioButton *>(button);
     QTest::mouseClick(radio, Qt::LeftButton);
     QVERIFY(radio->isChecked());
@@ -371,7 +371,7 @@ void TestSampler::zoomButtonsMagnify()
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 48; ++x)
             QCOMPARE(view.pixel(x, y),
-                     screenColor(150 - halfSize + x / block, 120 - halfSize + y / block));
+                screenColor(150 - halfSize + x / block, 120 - halfSize + y / block));
     QCOMPARE(f.label("LabelDecimal")->text(), "150,120,0");
 }
 
@@ -379,23 +379,23 @@ void TestSampler::stillPointerTakesNoSample()
 {
     Fixture f;
     f.start();
-    f.sampleAt({100, 100});
+    f.sampleAt({ 100, 100 });
     const int grabs = f.platform.grabs;
     const QStringList before = f.readouts();
     f.platform.screen.fill(Qt::white);
-    f.sampleAt({100, 100});
-    f.sampleAt({100, 100});
+    f.sampleAt({ 100, 100 });
+    f.sampleAt({ 100, 100 });
     QCOMPARE(f.platform.grabs, grabs);
     QCOMPARE(f.readouts(), before);
     QCOMPARE(f.form->lastSample().magnified.pixel(24, 24), screenColor(100, 100));
-    f.sampleAt({101, 100});
+    f.sampleAt({ 101, 100 });
     QCOMPARE(f.platform.grabs, grabs + 1);
     QCOMPARE(f.label("LabelColorName")->text(), "White");
     // A tick while frozen does not even read the pointer.
     f.key(Qt::Key_Control);
     QVERIFY(f.form->sampling().frozen());
     const int reads = f.platform.pointerReads;
-    f.sampleAt({5, 5});
+    f.sampleAt({ 5, 5 });
     QCOMPARE(f.platform.pointerReads, reads);
 }
 
@@ -537,17 +537,17 @@ void TestSampler::screenEdgeShowsBlackAndFailedReadIsAllBits()
 {
     Fixture f;
     f.start();
-    f.sampleAt({1, 0});
+    f.sampleAt({ 1, 0 });
     const QImage &view = f.form->lastSample().magnified;
-    QCOMPARE(view.pixel(0, 0), qRgb(0, 0, 0));           // beyond the left and top edge
-    QCOMPARE(view.pixel(19, 47), qRgb(0, 0, 0));         // column -1
-    QCOMPARE(view.pixel(20, 47), screenColor(0, 5));     // column 0
+    QCOMPARE(view.pixel(0, 0), qRgb(0, 0, 0)); // beyond the left and top edge
+    QCOMPARE(view.pixel(19, 47), qRgb(0, 0, 0)); // column -1
+    QCOMPARE(view.pixel(20, 47), screenColor(0, 5)); // column 0
     QCOMPARE(view.pixel(24, 24), screenColor(1, 0));
     QCOMPARE(view.pixel(47, 47), screenColor(6, 5));
 
     f.platform.screenFails = true;
-    f.sampleAt({50, 50});
-    QCOMPARE(f.readouts(), QStringList({"000000", "Black", "0,0,0", "$FFFFFFFF", "50, 50"}));
+    f.sampleAt({ 50, 50 });
+    QCOMPARE(f.readouts(), QStringList({ "000000", "Black", "0,0,0", "$FFFFFFFF", "50, 50" }));
     QCOMPARE(f.form->pixelColor(), -1);
 }
 
@@ -559,18 +559,24 @@ void TestSampler::zoomFromSettingsAndKeys_data()
     QTest::addColumn<QString>("keys"); // + and - pressed in turn
     QTest::addColumn<QString>("afterKeys");
     const QByteArray head = "[zoom]\n";
-    QTest::newRow("no file: 4x; plus to 8x")
-        << QByteArray() << "RBut4x" << 6 << "+" << "RBut8x";
+    QTest::newRow("no file: 4x; plus to 8x") << QByteArray() << "RBut4x" << 6 << "+"
+                                             << "RBut8x";
     QTest::newRow("all four 0: none, 4x arithmetic; keys do nothing")
-        << head + "RBut1x=0\nRBut2x=0\nRBut4x=0\nRBut8x=0\n" << "none" << 6 << "+-" << "none";
-    QTest::newRow("1x and 8x both 1: the last wins")
-        << head + "RBut1x=1\nRBut4x=0\nRBut8x=1\n" << "RBut8x" << 3 << "+" << "RBut8x";
-    QTest::newRow("2x; minus to 1x, minus again stays")
-        << head + "RBut2x=1\nRBut4x=0\n" << "RBut2x" << 12 << "--" << "RBut1x";
-    QTest::newRow("1x; plus three times to 8x")
-        << head + "rbut1X=\"1\"\nRBut4x=0\n" << "RBut1x" << 24 << "+++" << "RBut8x";
-    QTest::newRow("value that does not convert gives the default")
-        << head + "RBut4x=yes\n" << "RBut4x" << 6 << "-" << "RBut2x";
+        << head + "RBut1x=0\nRBut2x=0\nRBut4x=0\nRBut8x=0\n"
+        << "none" << 6 << "+-"
+        << "none";
+    QTest::newRow("1x and 8x both 1: the last wins") << head + "RBut1x=1\nRBut4x=0\nRBut8x=1\n"
+                                                     << "RBut8x" << 3 << "+"
+                                                     << "RBut8x";
+    QTest::newRow("2x; minus to 1x, minus again stays") << head + "RBut2x=1\nRBut4x=0\n"
+                                                        << "RBut2x" << 12 << "--"
+                                                        << "RBut1x";
+    QTest::newRow("1x; plus three times to 8x") << head + "rbut1X=\"1\"\nRBut4x=0\n"
+                                                << "RBut1x" << 24 << "+++"
+                                                << "RBut8x";
+    QTest::newRow("value that does not convert gives the default") << head + "RBut4x=yes\n"
+                                                                   << "RBut4x" << 6 << "-"
+                                                                   << "RBut2x";
 }
 
 void TestSampler::zoomFromSettingsAndKeys()
@@ -634,15 +640,15 @@ void TestSampler::ctrlPausesAndResumes()
 {
     Fixture f;
     f.start();
-    f.sampleAt({100, 100});
+    f.sampleAt({ 100, 100 });
     f.key(Qt::Key_Control);
     QVERIFY(f.form->sampling().frozen());
     QVERIFY(!f.form->sampling().samplingWanted());
     QVERIFY(!f.timer()->isActive());
-    f.sampleAt({120, 100});
+    f.sampleAt({ 120, 100 });
     QCOMPARE(f.label("LabelPosition")->text(), "100, 100");
     // Resuming takes no sample until the pointer moves.
-    f.platform.pointer = {100, 100};
+    f.platform.pointer = { 100, 100 };
     f.key(Qt::Key_Control);
     QVERIFY(!f.form->sampling().frozen() && f.form->sampling().samplingWanted()
         && f.timer()->isActive());
@@ -651,9 +657,8 @@ void TestSampler::ctrlPausesAndResumes()
     QCOMPARE(f.platform.grabs, grabs);
     // An auto-repeated Ctrl toggles again each time.
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, QString(), true);
-    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget()
-                                                        : f.form.get(),
-                            &repeat);
+    QApplication::sendEvent(
+        QApplication::focusWidget() ? QApplication::focusWidget() : f.form.get(), &repeat);
     QVERIFY(f.form->sampling().frozen());
     // Ctrl+F1: the Ctrl press toggles, then F1 copies.
     f.key(Qt::Key_F1, Qt::ControlModifier);
@@ -667,7 +672,7 @@ void TestSampler::arrowsMovePointerOnlyWithAlt()
     f.platform.desktop = QRect(0, 0, 400, 300);
     f.start();
     f.control<QRadioButton>("RBut4x")->setFocus();
-    f.platform.pointer = {200, 150};
+    f.platform.pointer = { 200, 150 };
     f.key(Qt::Key_Left);
     f.key(Qt::Key_Down);
     QCOMPARE(f.platform.pointer, QPoint(200, 150));
@@ -677,7 +682,7 @@ void TestSampler::arrowsMovePointerOnlyWithAlt()
     QCOMPARE(f.platform.pointer, QPoint(201, 150));
     f.key(Qt::Key_Up, Qt::AltModifier);
     QCOMPARE(f.platform.pointer, QPoint(201, 149));
-    f.platform.pointer = {399, 0};
+    f.platform.pointer = { 399, 0 };
     f.key(Qt::Key_Right, Qt::AltModifier);
     f.key(Qt::Key_Up, Qt::AltModifier);
     QCOMPARE(f.platform.pointer, QPoint(399, 0));
@@ -688,21 +693,18 @@ void TestSampler::functionKeysCopyReadouts()
     Fixture f;
     f.start();
     f.platform.screen.setPixel(10, 20, qRgb(192, 192, 192));
-    f.sampleAt({10, 20});
+    f.sampleAt({ 10, 20 });
     const struct {
         Qt::Key key;
         const char *text;
-    } copies[] = {{Qt::Key_F1, "C0C0C0"},
-                  {Qt::Key_F2, "Silver"},
-                  {Qt::Key_F3, "192,192,192"},
-                  {Qt::Key_F4, "$00C0C0C0"},
-                  {Qt::Key_F5, "10, 20"}};
+    } copies[] = { { Qt::Key_F1, "C0C0C0" }, { Qt::Key_F2, "Silver" },
+        { Qt::Key_F3, "192,192,192" }, { Qt::Key_F4, "$00C0C0C0" }, { Qt::Key_F5, "10, 20" } };
     for (const auto &copy : copies) {
         f.key(copy.key);
         QCOMPARE(f.platform.clipboardText, QString::fromLatin1(copy.text));
     }
     // An empty name is copied as an empty text, replacing what was there.
-    f.sampleAt({11, 20});
+    f.sampleAt({ 11, 20 });
     QCOMPARE(f.label("LabelColorName")->text(), "");
     f.key(Qt::Key_F2);
     QCOMPARE(f.platform.clipboardText, QString(""));
@@ -713,13 +715,13 @@ void TestSampler::f9CopiesFreshPictureWithoutCrosshairWhilePaused()
 {
     Fixture f;
     f.start();
-    f.sampleAt({100, 100});
+    f.sampleAt({ 100, 100 });
     f.key(Qt::Key_Control); // paused
-    f.platform.pointer = {300, 200};
+    f.platform.pointer = { 300, 200 };
     f.platform.screen.fill(qRgb(255, 0, 0));
     f.key(Qt::Key_F9);
     // Refreshed round the last sampled position from the current screen.
-    QCOMPARE(f.readouts(), QStringList({"FF0000", "Red", "255,0,0", "$000000FF", "100, 100"}));
+    QCOMPARE(f.readouts(), QStringList({ "FF0000", "Red", "255,0,0", "$000000FF", "100, 100" }));
     const QImage copied = f.platform.clipboardImage;
     QCOMPARE(copied.size(), QSize(48, 48));
     for (int y = 0; y < 48; ++y)
@@ -756,8 +758,9 @@ void TestSampler::closeWritesSettingsThatTheNextStartReads()
     QVERIFY(!f.form->isVisible());
     const QStringList lines = QString::fromLatin1(kit::readTestFile(f.iniPath()))
                                   .split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts);
-    QCOMPARE(lines, QStringList({"[form2]", "left=7", "[position]", "left=321", "top=234",
-                                 "[zoom]", "RBut1x=0", "RBut2x=1", "RBut4x=0", "RBut8x=0"}));
+    QCOMPARE(lines,
+        QStringList({ "[form2]", "left=7", "[position]", "left=321", "top=234", "[zoom]",
+            "RBut1x=0", "RBut2x=1", "RBut4x=0", "RBut8x=0" }));
     f.form.reset();
     f.start();
     QCOMPARE(f.form->pos(), QPoint(321, 234));
@@ -787,20 +790,20 @@ void TestSampler::rollHeights_data()
     // The window is at least 108 high (the panel whole), so the heights
     // rolled start there.
     QTest::newRow("120") << 120
-                         << QStringList{"100", "wait 14", "80", "wait 14", "60", "wait 14", "40",
-                                        "wait 14", "20", "wait 14", "shade", "wait 14"}
+                         << QStringList { "100", "wait 14", "80", "wait 14", "60", "wait 14", "40",
+                                "wait 14", "20", "wait 14", "shade", "wait 14" }
                          // Rolled up from 20, the window is 20 high already.
-                         << QStringList{"unshade", "40", "60", "80", "100", "120"};
+                         << QStringList { "unshade", "40", "60", "80", "100", "120" };
     QTest::newRow("115: pause before the last step down")
         << 115
-        << QStringList{"95", "wait 14", "75", "wait 14", "55", "wait 14", "35", "wait 14", "15",
-                       "wait 14", "shade", "wait 14"}
-        << QStringList{"unshade", "20", "40", "60", "80", "100", "wait 14", "115"};
+        << QStringList { "95", "wait 14", "75", "wait 14", "55", "wait 14", "35", "wait 14", "15",
+               "wait 14", "shade", "wait 14" }
+        << QStringList { "unshade", "20", "40", "60", "80", "100", "wait 14", "115" };
     QTest::newRow("108: 8 is below 10, so 28 goes to 0")
         << 108
-        << QStringList{"88", "wait 14", "68", "wait 14", "48", "wait 14", "28", "wait 14",
-                       "shade", "wait 14"}
-        << QStringList{"unshade", "20", "40", "60", "80", "100", "wait 14", "108"};
+        << QStringList { "88", "wait 14", "68", "wait 14", "48", "wait 14", "28", "wait 14",
+               "shade", "wait 14" }
+        << QStringList { "unshade", "20", "40", "60", "80", "100", "wait 14", "108" };
 }
 
 namespace {
@@ -808,7 +811,10 @@ namespace {
 // Logs every height the window takes into the platform's log.
 struct HeightLog : QObject {
     QStringList &log;
-    explicit HeightLog(QStringList &l) : log(l) {}
+    explicit HeightLog(QStringList &l)
+        : log(l)
+    {
+    }
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Resize)
@@ -859,7 +865,7 @@ void TestSampler::rollWhilePausedStaysPaused()
     // Ctrl while rolled up turns sampling on though nothing is visible.
     f.key(Qt::Key_Control);
     QVERIFY(!f.form->sampling().frozen() && f.timer()->isActive());
-    f.sampleAt({30, 40});
+    f.sampleAt({ 30, 40 });
     QCOMPARE(f.label("LabelPosition")->text(), "30, 40");
     f.key(Qt::Key_Control);
     f.form->WMNCLButtonDblClk(2);
@@ -932,7 +938,7 @@ void TestSampler::helpButton()
 
     QVERIFY(kit::writeTestFile(f.program.path() + "/pimsel.hlp", "== 1 Help\ntext\n"));
     QTest::mouseClick(f.control<QToolButton>("SButHelp"), Qt::LeftButton);
-    QCOMPARE(f.platform.log, QStringList{"help contents " + f.program.path() + "/pimsel.hlp"});
+    QCOMPARE(f.platform.log, QStringList { "help contents " + f.program.path() + "/pimsel.hlp" });
     QCOMPARE(f.dialogs.messages().size(), 1);
 }
 

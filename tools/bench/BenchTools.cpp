@@ -32,8 +32,8 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
 }
 
 // The 32-bit values of a window's property; empty without it.
-std::vector<uint32_t> property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name,
-                               xcb_atom_t type)
+std::vector<uint32_t> property(
+    xcb_connection_t *c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
 {
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
         c, xcb_get_property(c, 0, window, name, type, 0, 1 << 16), nullptr);
@@ -82,8 +82,8 @@ long residentKiB(qint64 pid)
     return 0;
 }
 
-std::optional<double> startUntilWindowShown(QProcess &process, const QString &program,
-                                            const QStringList &arguments, int timeoutMs)
+std::optional<double> startUntilWindowShown(
+    QProcess &process, const QString &program, const QStringList &arguments, int timeoutMs)
 {
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
@@ -116,8 +116,7 @@ std::optional<double> startUntilWindowShown(QProcess &process, const QString &pr
                 const double at = double(clock.nsecsElapsed()) / 1e6;
                 const uint8_t type = event->response_type & 0x7f;
                 if (windowManager && type == XCB_PROPERTY_NOTIFY
-                    && reinterpret_cast<xcb_property_notify_event_t *>(event)->atom
-                        == clientList) {
+                    && reinterpret_cast<xcb_property_notify_event_t *>(event)->atom == clientList) {
                     for (uint32_t window : property(c, root, clientList, XCB_ATOM_WINDOW))
                         // Window ids are used again after a client has gone, so
                         // the window is known by its process.
@@ -156,8 +155,8 @@ long requestLines(const QString &path)
 
 } // namespace
 
-std::optional<double> requestsPerSecond(const QString &program, const QStringList &arguments,
-                                        double seconds, double settle)
+std::optional<double> requestsPerSecond(
+    const QString &program, const QStringList &arguments, double seconds, double settle)
 {
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("requests.log"));
@@ -167,10 +166,10 @@ std::optional<double> requestsPerSecond(const QString &program, const QStringLis
     QProcess proxy;
     proxy.setProcessChannelMode(QProcess::MergedChannels);
     proxy.start(QStringLiteral("xtrace"),
-                QStringList { QStringLiteral("--nocopyauthentication"),
-                              QStringLiteral("--fakedisplay"), QStringLiteral(":%1").arg(display),
-                              QStringLiteral("--outfile"), log, QStringLiteral("--"), program }
-                    + arguments);
+        QStringList { QStringLiteral("--nocopyauthentication"), QStringLiteral("--fakedisplay"),
+            QStringLiteral(":%1").arg(display), QStringLiteral("--outfile"), log,
+            QStringLiteral("--"), program }
+            + arguments);
     if (!proxy.waitForStarted(5000))
         return std::nullopt;
     QThread::msleep(static_cast<unsigned long>(settle * 1000));
@@ -191,9 +190,8 @@ std::optional<double> requestsPerSecond(const QString &program, const QStringLis
 
 double cpuPercentOver(qint64 pid, double seconds)
 {
-    return cpuPercentWhile(pid, [seconds] {
-        QThread::msleep(static_cast<unsigned long>(seconds * 1000));
-    });
+    return cpuPercentWhile(
+        pid, [seconds] { QThread::msleep(static_cast<unsigned long>(seconds * 1000)); });
 }
 
 double cpuPercentWhile(qint64 pid, const std::function<void()> &during)
@@ -230,8 +228,8 @@ void moveInCircle(double seconds, int radius)
 void putPointer(int x, int y)
 {
     QProcess::execute(QStringLiteral("xdotool"),
-                      { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x),
-                        QString::number(y) });
+        { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x),
+            QString::number(y) });
 }
 
 double median(std::vector<double> values)

@@ -30,14 +30,13 @@ namespace kitbench {
 // minimised), or mapped where no window manager runs. None when no window
 // came within timeoutMs; the process is left running either way.
 std::optional<double> startUntilWindowShown(QProcess &process, const QString &program,
-                                            const QStringList &arguments = {},
-                                            int timeoutMs = 10000);
+    const QStringList &arguments = {}, int timeoutMs = 10000);
 
 // The X requests per second that program sends with its window shown, the
 // pointer still, counted over seconds after settle seconds at a proxy display
 // (xtrace). None when the proxy or the program does not start.
-std::optional<double> requestsPerSecond(const QString &program, const QStringList &arguments,
-                                        double seconds, double settle = 2.0);
+std::optional<double> requestsPerSecond(
+    const QString &program, const QStringList &arguments, double seconds, double settle = 2.0);
 
 // CPU time used by a running process over seconds of wall time, in per cent
 // of one core, while during runs (moving the pointer, for one) or, without

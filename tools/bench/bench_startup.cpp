@@ -45,7 +45,7 @@ int main(int argc, char **argv)
     };
     std::printf("start -> main window shown, medians of %d runs, each beside a bare Qt window "
                 "started in turn (goal: within 1.30 x)\n",
-                Runs);
+        Runs);
     bool complete = true;
     for (const auto &program : programs) {
         std::vector<double> own;
@@ -69,7 +69,7 @@ int main(int argc, char **argv)
         const double mine = kitbench::median(own);
         const double bare = kitbench::median(floor);
         std::printf("%-9s %7.1f ms   bare Qt window %7.1f ms   %s\n", program.name, mine, bare,
-                    qPrintable(kitbench::ratio(mine, bare)));
+            qPrintable(kitbench::ratio(mine, bare)));
     }
     return complete ? 0 : 1;
 }

@@ -52,7 +52,7 @@ SaveCancelButtons createSaveCancelButtons(QDialog *dialog)
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
     cancel->setObjectName(QStringLiteral("CancelHSL"));
     kit::placeTwips(cancel, 3120, 60, 735, 315);
-    return {save, cancel};
+    return { save, cancel };
 }
 
 namespace {

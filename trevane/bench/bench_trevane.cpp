@@ -72,7 +72,7 @@ int main(int argc, char **argv)
 
     std::printf("%-11s %10s %10s %10s %12s %12s %10s %10s\n", "picture", "size MiB", "load ms",
         "draw ms", "paint z1 ms", "paint z.1 ms", "copy ms", "draw/copy");
-    for (const QSize size : {QSize(320, 240), QSize(2048, 2048), QSize(8192, 8192)}) {
+    for (const QSize size : { QSize(320, 240), QSize(2048, 2048), QSize(8192, 8192) }) {
         const QString source = dir.filePath(QStringLiteral("source.bmp"));
         if (auto written = kit::writeBmp8File(source, picture(size.width(), size.height()));
             !written) {

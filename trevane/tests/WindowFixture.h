@@ -55,10 +55,7 @@ protected:
             qFatal("no control %s", qPrintable(name));
         return found;
     }
-    template <typename T> T *control(const QString &name) const
-    {
-        return controlOf<T>(*w, name);
-    }
+    template <typename T> T *control(const QString &name) const { return controlOf<T>(*w, name); }
     QPushButton *button(const char *name) const
     {
         return control<QPushButton>(QLatin1String(name));
@@ -115,7 +112,7 @@ protected:
     std::unique_ptr<Trevane> w;
 
 private:
-    std::array<std::array<Swatch *, 256>, 2> swatches_{};
+    std::array<std::array<Swatch *, 256>, 2> swatches_ {};
 };
 
 } // namespace trevane::testing

@@ -144,7 +144,7 @@ void TestTrevanePictures::loadShowsPictureAndEnablesButtons()
 {
     load(1, QStringLiteral("small.bmp"), kit::encodeBmp8(fixtureImage(40, 30)));
     QVERIFY(dialogs_->messages().isEmpty());
-    QCOMPARE(dialogs_->shown[0].request.filters[0].patterns, QStringList{"*.bmp"});
+    QCOMPARE(dialogs_->shown[0].request.filters[0].patterns, QStringList { "*.bmp" });
     for (QWidget *on : std::initializer_list<QWidget *> { button("DrawPic1"), pictureView(1),
              button("Zoom1In"), button("Zoom1Out"), button("SavePic1"), button("GetPal1") })
         QVERIFY(on->isEnabled());
@@ -249,7 +249,7 @@ void TestTrevanePictures::loadUnreadableOrCancelled()
 void TestTrevanePictures::zoomInSequence()
 {
     load(1, QStringLiteral("p.bmp"), kit::encodeBmp8(fixtureImage(640, 480)));
-    const double expected[] = {0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2};
+    const double expected[] = { 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2 };
     for (double z : expected) {
         press(button("Zoom1In"));
         QVERIFY2(
@@ -362,24 +362,24 @@ void TestTrevanePictures::paintedPixels_data()
     QTest::addColumn<int>("zoomOut");
     QTest::addColumn<QList<QPoint>>("view");
     QTest::addColumn<QList<QPoint>>("picture"); // the picture pixel each view pixel shows
-    QTest::newRow("z 1") << 0 << 0 << QList<QPoint>{{0, 0}, {100, 50}, {319, 239}}
-                         << QList<QPoint>{{0, 0}, {100, 50}, {319, 239}};
-    QTest::newRow("z 0.5 doubles") << 5 << 0 << QList<QPoint>{{1, 1}, {3, 5}, {319, 239}}
-                                   << QList<QPoint>{{0, 0}, {1, 2}, {159, 119}};
+    QTest::newRow("z 1") << 0 << 0 << QList<QPoint> { { 0, 0 }, { 100, 50 }, { 319, 239 } }
+                         << QList<QPoint> { { 0, 0 }, { 100, 50 }, { 319, 239 } };
+    QTest::newRow("z 0.5 doubles") << 5 << 0 << QList<QPoint> { { 1, 1 }, { 3, 5 }, { 319, 239 } }
+                                   << QList<QPoint> { { 0, 0 }, { 1, 2 }, { 159, 119 } };
     // Five and one presses of "+" leave z a little below 0.5 and 0.9 in
     // single precision; the stretch still shows every picture pixel two view
     // pixels wide (and drops every tenth column) from the view's left edge.
     QTest::newRow("z 0.5 at even view pixels")
-        << 5 << 0 << QList<QPoint>{{2, 2}, {4, 6}, {318, 238}}
-        << QList<QPoint>{{1, 1}, {2, 3}, {159, 119}};
+        << 5 << 0 << QList<QPoint> { { 2, 2 }, { 4, 6 }, { 318, 238 } }
+        << QList<QPoint> { { 1, 1 }, { 2, 3 }, { 159, 119 } };
     QTest::newRow("z 0.9 at multiples of ten")
-        << 1 << 0 << QList<QPoint>{{10, 10}, {20, 30}, {9, 19}}
-        << QList<QPoint>{{9, 9}, {18, 27}, {8, 17}};
+        << 1 << 0 << QList<QPoint> { { 10, 10 }, { 20, 30 }, { 9, 19 } }
+        << QList<QPoint> { { 9, 9 }, { 18, 27 }, { 8, 17 } };
     QTest::newRow("z 0.1 magnifies ten times")
-        << 9 << 0 << QList<QPoint>{{5, 5}, {15, 25}, {315, 235}}
-        << QList<QPoint>{{0, 0}, {1, 2}, {31, 23}};
-    QTest::newRow("z 2 halves") << 0 << 10 << QList<QPoint>{{0, 0}, {1, 3}, {319, 239}}
-                                << QList<QPoint>{{0, 0}, {2, 6}, {638, 478}};
+        << 9 << 0 << QList<QPoint> { { 5, 5 }, { 15, 25 }, { 315, 235 } }
+        << QList<QPoint> { { 0, 0 }, { 1, 2 }, { 31, 23 } };
+    QTest::newRow("z 2 halves") << 0 << 10 << QList<QPoint> { { 0, 0 }, { 1, 3 }, { 319, 239 } }
+                                << QList<QPoint> { { 0, 0 }, { 2, 6 }, { 638, 478 } };
 }
 
 void TestTrevanePictures::paintedPixels()
@@ -424,7 +424,7 @@ void TestTrevanePictures::paletteDrawSave()
     for (int i = 0; i < 256; ++i)
         table.append(tableColor(i));
     image.setColorTable(table);
-    const uchar rows[2][3] = {{1, 2, 3}, {3, 0, 1}};
+    const uchar rows[2][3] = { { 1, 2, 3 }, { 3, 0, 1 } };
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
             image.scanLine(y)[x] = rows[y][x];
@@ -511,7 +511,7 @@ void TestTrevanePictures::failedSaveIsReported()
 {
     load(1, QStringLiteral("p.bmp"), kit::encodeBmp8(fixtureImage(20, 20)));
     QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("taken.bmp/inside")));
-    for (const QString &target : {path("no/folder/x.bmp"), path("taken.bmp")}) {
+    for (const QString &target : { path("no/folder/x.bmp"), path("taken.bmp") }) {
         dialogs_->clear();
         dialogs_->answerFile(target);
         press(button("SavePic1"));

@@ -144,7 +144,7 @@ void TestTrevaneWindow::startUp()
     QStringList frame;
     for (const CopyFrameEdit *field : frameBoxes())
         frame << field->text();
-    QCOMPARE(frame, (QStringList{"1", "0", "255", "2", "0", "255"}));
+    QCOMPARE(frame, (QStringList { "1", "0", "255", "2", "0", "255" }));
     QCOMPARE(label("Label9")->text(), QStringLiteral("Palette     Index   to  Index  "));
     for (int p = 1; p <= 2; ++p)
         for (int i = 0; i < 256; ++i)
@@ -515,7 +515,7 @@ void TestTrevaneWindow::savedBytesAndLoadBack()
     QCOMPARE(dialogs_->shown[0].kind, ScriptedDialogs::Kind::SaveFile);
     QCOMPARE(dialogs_->shown[0].request.defaultSuffix, QStringLiteral("pal"));
     QVERIFY(dialogs_->shown[0].request.confirmOverwrite);
-    QCOMPARE(dialogs_->shown[0].request.filters[0].patterns, QStringList{"*.pal"});
+    QCOMPARE(dialogs_->shown[0].request.filters[0].patterns, QStringList { "*.pal" });
     QByteArray expected = QByteArray::fromHex("524946461404000050414C20646174610804000000030001");
     for (int i = 0; i < 256; ++i)
         expected.append(char(i)).append(char(i)).append(char(i)).append('\0');
@@ -559,7 +559,7 @@ void TestTrevaneWindow::coreReadsAndWritesTheSameFiles()
 
     palfmt::Palette palette;
     for (int i = 0; i < 256; ++i)
-        palette[size_t(i)] = palfmt::Rgb{std::uint8_t(255 - i), std::uint8_t(i), 9};
+        palette[size_t(i)] = palfmt::Rgb { std::uint8_t(255 - i), std::uint8_t(i), 9 };
     QVERIFY(palfmt::writePaletteFile(path("core.pal"), palette, palfmt::SaveFormat::Riff));
     dialogs_->answerFile(path("core.pal"));
     QTest::mouseClick(button("LoadPal2"), Qt::LeftButton);
@@ -678,7 +678,7 @@ void TestTrevaneWindow::failedSaveIsReported()
     // A folder that does not exist, and a folder standing where the file would.
     const QString nowhere = path("no/such/folder/x.pal");
     QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("taken.pal/inside")));
-    for (const QString &target : {nowhere, path("taken.pal")}) {
+    for (const QString &target : { nowhere, path("taken.pal") }) {
         dialogs_->clear();
         dialogs_->answerFile(target);
         QTest::mouseClick(button("SavePal1"), Qt::LeftButton);
@@ -702,27 +702,28 @@ void TestTrevaneWindow::copy_data()
     for (int i = 0; i < 256; ++i)
         all[i] = i;
     QTest::newRow("defaults: panel 2 becomes panel 1")
-        << QStringList{"1", "0", "255", "2", "0", "255"} << 2 << all;
+        << QStringList { "1", "0", "255", "2", "0", "255" } << 2 << all;
     GreyMap reversed;
     for (int k = 0; k <= 10; ++k)
         reversed[30 - k] = 10 + k;
     QTest::newRow("reversed: 10..20 onto 30 down to 20")
-        << QStringList{"1", "10", "20", "1", "30", "20"} << 1 << reversed;
+        << QStringList { "1", "10", "20", "1", "30", "20" } << 1 << reversed;
     QTest::newRow("single entry, panel 2 to panel 1")
-        << QStringList{"2", "5", "5", "1", "200", "200"} << 1 << GreyMap{{200, 250}};
+        << QStringList { "2", "5", "5", "1", "200", "200" } << 1 << GreyMap { { 200, 250 } };
     GreyMap overlap;
     for (int i = 5; i <= 15; ++i)
         overlap[i] = (i - 5) % 5;
     QTest::newRow("overlap 0..10 onto 5..15 repeats 0..4")
-        << QStringList{"1", "0", "10", "1", "5", "15"} << 1 << overlap;
-    QTest::newRow("short destination still takes four") << QStringList{
-        "1", "0", "3", "2", "100", "100"} << 2 << GreyMap{{100, 0}, {101, 1}, {102, 2}, {103, 3}};
-    QTest::newRow("source downwards, destination upwards")
-        << QStringList{"1", "3", "1", "2", "0", "9"} << 2 << GreyMap{{0, 3}, {1, 2}, {2, 1}};
-    QTest::newRow("fractions and blanks round to the nearest index") << QStringList{
-        " 1 ", "2.4", "3.6", "2", "9.5", "12"} << 2 << GreyMap{{10, 2}, {11, 3}, {12, 4}};
-    QTest::newRow("run ending exactly at 255") << QStringList{"1", "0", "5", "2", "250",
-        "255"} << 2 << GreyMap{{250, 0}, {251, 1}, {252, 2}, {253, 3}, {254, 4}, {255, 5}};
+        << QStringList { "1", "0", "10", "1", "5", "15" } << 1 << overlap;
+    QTest::newRow("short destination still takes four") << QStringList { "1", "0", "3", "2", "100",
+        "100" } << 2 << GreyMap { { 100, 0 }, { 101, 1 }, { 102, 2 }, { 103, 3 } };
+    QTest::newRow("source downwards, destination upwards") << QStringList { "1", "3", "1", "2", "0",
+        "9" } << 2 << GreyMap { { 0, 3 }, { 1, 2 }, { 2, 1 } };
+    QTest::newRow("fractions and blanks round to the nearest index") << QStringList { " 1 ", "2.4",
+        "3.6", "2", "9.5", "12" } << 2 << GreyMap { { 10, 2 }, { 11, 3 }, { 12, 4 } };
+    QTest::newRow("run ending exactly at 255")
+        << QStringList { "1", "0", "5", "2", "250", "255" } << 2
+        << GreyMap { { 250, 0 }, { 251, 1 }, { 252, 2 }, { 253, 3 }, { 254, 4 }, { 255, 5 } };
 }
 
 void TestTrevaneWindow::copy()
@@ -753,21 +754,21 @@ void TestTrevaneWindow::copyRefused_data()
     QTest::addColumn<QStringList>("frame");
     QTest::addColumn<QString>("message"); // empty: silently nothing
     QTest::newRow("source panel 0")
-        << QStringList{"0", "0", "255", "2", "0", "255"} << "Palette must be 1 or 2";
+        << QStringList { "0", "0", "255", "2", "0", "255" } << "Palette must be 1 or 2";
     QTest::newRow("destination panel 3")
-        << QStringList{"1", "0", "255", "3", "0", "255"} << "Palette must be 1 or 2";
+        << QStringList { "1", "0", "255", "3", "0", "255" } << "Palette must be 1 or 2";
     QTest::newRow("CopyPal2To 256")
-        << QStringList{"1", "0", "255", "2", "0", "256"} << "Index must be between 0 and 255";
+        << QStringList { "1", "0", "255", "2", "0", "256" } << "Index must be between 0 and 255";
     QTest::newRow("CopyPal1From -0.4")
-        << QStringList{"1", "-0.4", "5", "2", "0", "5"} << "Index must be between 0 and 255";
+        << QStringList { "1", "-0.4", "5", "2", "0", "5" } << "Index must be between 0 and 255";
     QTest::newRow("source panel 1.5, silently")
-        << QStringList{"1.5", "0", "255", "2", "0", "255"} << QString();
-    QTest::newRow("no number") << QStringList{"1", "0", "ten", "2", "0", "255"}
+        << QStringList { "1.5", "0", "255", "2", "0", "255" } << QString();
+    QTest::newRow("no number") << QStringList { "1", "0", "ten", "2", "0", "255" }
                                << "The Copy From last index \"ten\" is not a number.";
     QTest::newRow("destination run past 255")
-        << QStringList{"1", "0", "255", "2", "10", "265"} << "Index must be between 0 and 255";
+        << QStringList { "1", "0", "255", "2", "10", "265" } << "Index must be between 0 and 255";
     QTest::newRow("destination start 10 for 256 entries")
-        << QStringList{"1", "0", "255", "2", "10", "20"}
+        << QStringList { "1", "0", "255", "2", "10", "20" }
         << "The copy of 256 entries from index 10 would end at index 265, outside 0 to 255. "
            "Nothing was copied.";
     // One entry past either end of the panel: a run ending at 256 or -1.
@@ -780,7 +781,7 @@ void TestTrevaneWindow::copyRefused_data()
         << "The copy of 6 entries from index 4 would end at index -1, outside 0 to 255. "
            "Nothing was copied.";
     QTest::newRow("destination run below 0")
-        << QStringList{"1", "0", "5", "2", "3", "0"}
+        << QStringList { "1", "0", "5", "2", "3", "0" }
         << "The copy of 6 entries from index 3 would end at index -2, outside 0 to 255. "
            "Nothing was copied.";
 }
