@@ -1249,7 +1249,9 @@ void TestGlimmet::failedWriteMessageReadsWhole_data()
     QTest::newRow("disk full") << ENOSPC;
     QTest::newRow("read-only file system") << EROFS;
     QTest::newRow("no permission") << EACCES;
+#ifdef EDQUOT // not in the Windows runtime's errno values
     QTest::newRow("quota exceeded") << EDQUOT;
+#endif
 }
 
 void TestGlimmet::failedWriteMessageReadsWhole()
