@@ -1,25 +1,19 @@
 #pragma once
 
-#include <QWidget>
+#include "SwatchGridWidget.h"
 
 #include <array>
-#include <optional>
 
 namespace mosswick {
 
 class Swatch;
 
-inline constexpr int SwatchCount = 256;
+inline constexpr int SwatchCount = kit::SwatchGridWidget::Count;
 
 // Where swatch `index` of Picture1 lies, in twips from the top left of the
 // client area: 240 twips apart, 255 wide, so that neighbours overlap by one
 // pixel and the grid has no gaps.
 [[nodiscard]] QRect swatchTwips(int index);
-
-// The entry the focus moves to from `index` on one of the grid's keys (Left,
-// Right: the previous or next entry; Up, Down: 16 back or on; Home, End:
-// entry 0 or 255), stopping at the edges; nullopt for any other key.
-[[nodiscard]] std::optional<int> movedIndex(int index, int key);
 
 // The swatch grid Picture1: the 256 swatches drawn as a 16 × 16 grid in one
 // widget, which takes their pointer input and, as one tab stop, the keyboard.
@@ -28,28 +22,22 @@ inline constexpr int SwatchCount = 256;
 // double click (which starts with a click), the Menu key and Shift+F10 a
 // right press at the focused swatch. The arrows, Home and End move the focus
 // and report a pointer move onto the swatch they move to.
-class SwatchGrid final : public QWidget {
+class SwatchGrid final : public kit::SwatchGridWidget {
     Q_OBJECT
 public:
     explicit SwatchGrid(QWidget *parent);
     ~SwatchGrid() override;
 
     [[nodiscard]] Swatch *swatch(int index) const { return swatches_[size_t(index)]; }
-    // Where swatch `index` lies in the grid.
-    [[nodiscard]] QRect swatchRect(int index) const { return rects_[size_t(index)]; }
-    // The swatch under a point of the grid, or -1 outside it. Neighbours
-    // overlap by one pixel; there the later one is on top.
-    [[nodiscard]] int indexAt(QPoint position) const;
 
-    // The swatch that has the focus while the grid has it, and that gets it
-    // when the grid gets it.
-    [[nodiscard]] int current() const { return current_; }
     // The selected swatch, or -1: what screen readers hear as selected.
     [[nodiscard]] int selected() const { return selected_; }
     void setSelected(int index);
 
-    // Called by a swatch whose colour has changed.
-    void swatchColorChanged(int index);
+    [[nodiscard]] QObject *swatchObject(int index) const override;
+    [[nodiscard]] QString swatchName(int index) const override;
+    [[nodiscard]] QString swatchDescription(int index) const override;
+    [[nodiscard]] bool swatchSelected(int index) const override { return index == selected_; }
 
 signals:
     // A left press and release on the same swatch, or Space; not sent for
@@ -70,15 +58,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void setCurrent(int index);
-    void announceFocus();
-
     std::array<Swatch *, SwatchCount> swatches_ {};
-    std::array<QRect, SwatchCount> rects_ {};
-    int current_ = 0;
     int selected_ = -1;
     // The swatch a button was pressed on, which gets the pointer's moves
     // until the buttons are released, and whether a left press on it may

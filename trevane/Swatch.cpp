@@ -30,7 +30,7 @@ void Swatch::setMarked(bool marked)
     if (marked == marked_)
         return;
     marked_ = marked;
-    grid()->swatchMarkChanged(index_);
+    grid()->swatchSelectionChanged(index_);
 }
 
 QString Swatch::accessibleName() const

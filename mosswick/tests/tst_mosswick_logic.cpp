@@ -15,8 +15,6 @@ private slots:
     void readout();
     void clientSize_data();
     void clientSize();
-    void movedIndex_data();
-    void movedIndex();
     void swatchPlaces_data();
     void swatchPlaces();
 };
@@ -67,36 +65,6 @@ void TestMosswickLogic::clientSize()
     QFETCH(QSize, frame);
     QFETCH(QSize, expected);
     QCOMPARE(clientSizeForOuter(QSize(380, 392), frame, QSize(373, 365)), expected);
-}
-
-void TestMosswickLogic::movedIndex_data()
-{
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("to"); // -1: not a key that moves the focus
-    QTest::newRow("Right") << 40 << int(Qt::Key_Right) << 41;
-    QTest::newRow("Right at the end of a row goes on to the next")
-        << 15 << int(Qt::Key_Right) << 16;
-    QTest::newRow("Right at 255 stays") << 255 << int(Qt::Key_Right) << 255;
-    QTest::newRow("Left") << 40 << int(Qt::Key_Left) << 39;
-    QTest::newRow("Left at 0 stays") << 0 << int(Qt::Key_Left) << 0;
-    QTest::newRow("Down: 16 on") << 40 << int(Qt::Key_Down) << 56;
-    QTest::newRow("Down in the last row stays") << 240 << int(Qt::Key_Down) << 240;
-    QTest::newRow("Down from 239 reaches 255") << 239 << int(Qt::Key_Down) << 255;
-    QTest::newRow("Up: 16 back") << 40 << int(Qt::Key_Up) << 24;
-    QTest::newRow("Up in the first row stays") << 15 << int(Qt::Key_Up) << 15;
-    QTest::newRow("Home") << 77 << int(Qt::Key_Home) << 0;
-    QTest::newRow("End") << 77 << int(Qt::Key_End) << 255;
-    QTest::newRow("Page Down moves nothing") << 77 << int(Qt::Key_PageDown) << -1;
-    QTest::newRow("Space moves nothing") << 77 << int(Qt::Key_Space) << -1;
-}
-
-void TestMosswickLogic::movedIndex()
-{
-    QFETCH(int, from);
-    QFETCH(int, key);
-    QFETCH(int, to);
-    QCOMPARE(mosswick::movedIndex(from, key), to < 0 ? std::nullopt : std::optional<int>(to));
 }
 
 void TestMosswickLogic::swatchPlaces_data()

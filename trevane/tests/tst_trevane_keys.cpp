@@ -45,8 +45,6 @@ private slots:
     void init();
     void cleanup();
 
-    void movedIndex_data();
-    void movedIndex();
     void panelKeyIsTheClick_data();
     void panelKeyIsTheClick();
     void focusStaysInsideThePanel();
@@ -115,33 +113,6 @@ void TestTrevaneKeys::focusSwatch(int panel, int index)
         QTest::keyClick(grid(panel), Qt::Key_Right);
     for (int i = 0; i < index / 16; ++i)
         QTest::keyClick(grid(panel), Qt::Key_Down);
-}
-
-void TestTrevaneKeys::movedIndex_data()
-{
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("to"); // -1: not a key that moves
-    QTest::newRow("Right") << 17 << int(Qt::Key_Right) << 18;
-    QTest::newRow("Right from the end of a row") << 15 << int(Qt::Key_Right) << 16;
-    QTest::newRow("Right at 255 stays") << 255 << int(Qt::Key_Right) << 255;
-    QTest::newRow("Left at 0 stays") << 0 << int(Qt::Key_Left) << 0;
-    QTest::newRow("Left to the end of the row above") << 16 << int(Qt::Key_Left) << 15;
-    QTest::newRow("Up") << 17 << int(Qt::Key_Up) << 1;
-    QTest::newRow("Up in the top row stays") << 5 << int(Qt::Key_Up) << 5;
-    QTest::newRow("Down") << 17 << int(Qt::Key_Down) << 33;
-    QTest::newRow("Down in the bottom row stays") << 240 << int(Qt::Key_Down) << 240;
-    QTest::newRow("Home") << 200 << int(Qt::Key_Home) << 0;
-    QTest::newRow("End") << 3 << int(Qt::Key_End) << 255;
-    QTest::newRow("Space does not move") << 3 << int(Qt::Key_Space) << -1;
-}
-
-void TestTrevaneKeys::movedIndex()
-{
-    QFETCH(int, from);
-    QFETCH(int, key);
-    QFETCH(int, to);
-    QCOMPARE(trevane::movedIndex(from, key).value_or(-1), to);
 }
 
 void TestTrevaneKeys::panelKeyIsTheClick_data()
