@@ -3,6 +3,7 @@
 // runs in the session without data-control (the _bare run), where the
 // selection cannot be seen at all.
 #include "HungWaylandOwner.h"
+#include "SwaySession.h"
 #include "TestPictures.h"
 #include "WaylandClipboardTools.h"
 #include "WaylandDataControl.h"
@@ -25,17 +26,6 @@ Q_DECLARE_METATYPE(ReadStatus)
 Q_DECLARE_METATYPE(ClearStatus)
 
 namespace {
-
-bool sessionHasDataControl()
-{
-    return qgetenv("KIT_SWAY_DATA_CONTROL") == "1";
-}
-
-#define SKIP_WITHOUT_DATA_CONTROL()                                                                \
-    do {                                                                                           \
-        if (!sessionHasDataControl())                                                              \
-            QSKIP("this session offers no data-control");                                          \
-    } while (false)
 
 // Bytes that do not repeat within a pipe's buffer.
 QByteArray noise(qsizetype size)
@@ -88,11 +78,12 @@ void TestGlimmetWayland::withoutCompositorNothingIsRead()
 void TestGlimmetWayland::protocolIsTheSessionsOwn()
 {
     auto owner = copy(png(picture(8, 8, 1)), "image/png");
-    QTRY_VERIFY_WITH_TIMEOUT(!sessionHasDataControl() || paste("image/png").has_value(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !kit::swaySessionHasDataControl() || paste("image/png").has_value(), 5000);
 
     WaylandDataControl control({});
     QVERIFY(control.isConnected());
-    if (sessionHasDataControl()) {
+    if (kit::swaySessionHasDataControl()) {
         // sway 1.7 has the wlroots protocol only.
         QCOMPARE(control.protocol(), WaylandDataControl::Protocol::Wlr);
         QCOMPARE(control.offeredTypes(), QList<QByteArray> { "image/png" });
@@ -118,7 +109,7 @@ void TestGlimmetWayland::offersFollowTheSelection_data()
 
 void TestGlimmetWayland::offersFollowTheSelection()
 {
-    SKIP_WITHOUT_DATA_CONTROL();
+    KIT_SKIP_WITHOUT_DATA_CONTROL();
     QFETCH(QByteArray, type);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, picture);
@@ -167,7 +158,7 @@ void TestGlimmetWayland::readsTheSelection_data()
 
 void TestGlimmetWayland::readsTheSelection()
 {
-    SKIP_WITHOUT_DATA_CONTROL();
+    KIT_SKIP_WITHOUT_DATA_CONTROL();
     QFETCH(QByteArray, offered);
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, asked);
@@ -199,7 +190,7 @@ void TestGlimmetWayland::readsTheSelection()
 
 void TestGlimmetWayland::silentOwnerMeetsTheLimit()
 {
-    SKIP_WITHOUT_DATA_CONTROL();
+    KIT_SKIP_WITHOUT_DATA_CONTROL();
     WaylandDataControl control({});
     {
         HungWaylandOwner hung;
@@ -222,7 +213,7 @@ void TestGlimmetWayland::silentOwnerMeetsTheLimit()
 
 void TestGlimmetWayland::newerSelectionEndsARead()
 {
-    SKIP_WITHOUT_DATA_CONTROL();
+    KIT_SKIP_WITHOUT_DATA_CONTROL();
     WaylandDataControl control({});
     HungWaylandOwner hung;
     QVERIFY(hung.hasOffered());
@@ -246,7 +237,7 @@ void TestGlimmetWayland::newerSelectionEndsARead()
 
 void TestGlimmetWayland::silenceLimitEndsASilentRead()
 {
-    SKIP_WITHOUT_DATA_CONTROL();
+    KIT_SKIP_WITHOUT_DATA_CONTROL();
     WaylandDataControl control({});
     HungWaylandOwner hung;
     QVERIFY(hung.hasOffered());
@@ -281,7 +272,7 @@ void TestGlimmetWayland::clearEmptiesOnlyTheSelectionAsked_data()
 
 void TestGlimmetWayland::clearEmptiesOnlyTheSelectionAsked()
 {
-    SKIP_WITHOUT_DATA_CONTROL();
+    KIT_SKIP_WITHOUT_DATA_CONTROL();
     QFETCH(bool, onlyIf);
     QFETCH(bool, copiedAgain);
     QFETCH(ClearStatus, status);

@@ -6,6 +6,7 @@
 #include "Form1.h"
 #include "HungWaylandOwner.h"
 #include "ScriptedDialogs.h"
+#include "SwaySession.h"
 #include "TestPictures.h"
 #include "WaylandCaptureSystem.h"
 #include "WaylandClipboardTools.h"
@@ -23,17 +24,6 @@
 using namespace glimmet;
 
 namespace {
-
-bool sessionHasDataControl()
-{
-    return qgetenv("KIT_SWAY_DATA_CONTROL") == "1";
-}
-
-#define SKIP_WITHOUT_DATA_CONTROL()                                                                \
-    do {                                                                                           \
-        if (!sessionHasDataControl())                                                              \
-            QSKIP("this session offers no data-control");                                          \
-    } while (false)
 
 bool samePixels(const QImage &a, const QImage &b)
 {
@@ -103,8 +93,8 @@ void TestGlimmetWaylandWindow::sessionIsDetected()
 {
     QCOMPARE(kit::detectWindowing(), kit::Windowing::Wayland);
     QCOMPARE(detectCaptureSession(kit::Windowing::Wayland),
-        sessionHasDataControl() ? CaptureSession::WaylandDataControl
-                                : CaptureSession::WaylandClosed);
+        kit::swaySessionHasDataControl() ? CaptureSession::WaylandDataControl
+                                         : CaptureSession::WaylandClosed);
 }
 
 void TestGlimmetWaylandWindow::pictureBecomesBitmap_data()
@@ -116,7 +106,7 @@ void TestGlimmetWaylandWindow::pictureBecomesBitmap_data()
 
 void TestGlimmetWaylandWindow::pictureBecomesBitmap()
 {
-    SKIP_WITHOUT_DATA_CONTROL();
+    KIT_SKIP_WITHOUT_DATA_CONTROL();
     QFETCH(QByteArray, types);
     startWindow();
     const QImage copied = picture(40, 30, 11);
@@ -142,7 +132,7 @@ void TestGlimmetWaylandWindow::pictureBecomesBitmap()
 
 void TestGlimmetWaylandWindow::textIsLeftAlone()
 {
-    SKIP_WITHOUT_DATA_CONTROL();
+    KIT_SKIP_WITHOUT_DATA_CONTROL();
     startWindow();
     auto owner = copy("words to keep", "text/plain;charset=utf-8");
     QTRY_VERIFY_WITH_TIMEOUT(paste("text/plain;charset=utf-8").has_value(), 5000);
@@ -154,7 +144,7 @@ void TestGlimmetWaylandWindow::textIsLeftAlone()
 
 void TestGlimmetWaylandWindow::samePictureTwiceGivesTwoFiles()
 {
-    SKIP_WITHOUT_DATA_CONTROL();
+    KIT_SKIP_WITHOUT_DATA_CONTROL();
     startWindow();
     const QByteArray bytes = png(picture(12, 9, 12));
     auto first = copy(bytes, "image/png");
@@ -172,7 +162,7 @@ void TestGlimmetWaylandWindow::samePictureTwiceGivesTwoFiles()
 
 void TestGlimmetWaylandWindow::refillIsNotSavedTwice()
 {
-    SKIP_WITHOUT_DATA_CONTROL();
+    KIT_SKIP_WITHOUT_DATA_CONTROL();
     startWindow();
     const QByteArray bytes = png(picture(12, 9, 13));
     auto first = copy(bytes, "image/png");
@@ -195,7 +185,7 @@ void TestGlimmetWaylandWindow::refillIsNotSavedTwice()
 
 void TestGlimmetWaylandWindow::silentOwnerDoesNotFreezeTheWindow()
 {
-    SKIP_WITHOUT_DATA_CONTROL();
+    KIT_SKIP_WITHOUT_DATA_CONTROL();
     startWindow();
     // The longest the event loop stood still while the owner stayed silent.
     QElapsedTimer sinceTick;
@@ -227,7 +217,7 @@ void TestGlimmetWaylandWindow::withoutDataControlTheWindowSaysSo()
 {
     startWindow();
     const auto &image = *form_->findChild<QLabel *>(QStringLiteral("Image1"));
-    if (sessionHasDataControl()) {
+    if (kit::swaySessionHasDataControl()) {
         QVERIFY(system_->isActive());
         QVERIFY(system_->notice().isEmpty());
         QVERIFY(image.text().isEmpty());

@@ -7,6 +7,7 @@
 #include "SamplerSession.h"
 #include "ScreenPicture.h"
 #include "ScriptedDialogs.h"
+#include "SwaySession.h"
 #include "Unit1.h"
 #include "WaylandSamplerPlatform.h"
 
@@ -23,22 +24,6 @@
 using namespace pimsel;
 
 namespace {
-
-bool sessionHasPortal()
-{
-    return qgetenv("KIT_SWAY_PORTAL") == "1";
-}
-
-bool sessionHasDataControl()
-{
-    return qgetenv("KIT_SWAY_DATA_CONTROL") == "1";
-}
-
-#define SKIP_WITHOUT_PORTAL()                                                                      \
-    do {                                                                                           \
-        if (!sessionHasPortal())                                                                   \
-            QSKIP("this session offers no Screenshot portal");                                     \
-    } while (false)
 
 bool run(const QString &program, const QStringList &arguments)
 {
@@ -146,7 +131,7 @@ private:
         QVERIFY(shown.wait(20000));
         for (ScreenPicture *window : platform_->pictureWindows())
             QVERIFY(QTest::qWaitForWindowExposed(window));
-        if (sessionHasPortal())
+        if (kit::swaySessionHasPortal())
             QVERIFY2(platform_->error().isEmpty(), qPrintable(platform_->error()));
     }
     // Moves the pointer to logical on output and waits for the sample there.
@@ -209,7 +194,7 @@ void TestPimselWayland::readoutsFollowThePointer_data()
 
 void TestPimselWayland::readoutsFollowThePointer()
 {
-    SKIP_WITHOUT_PORTAL();
+    KIT_SKIP_WITHOUT_PORTAL();
     QFETCH(int, output);
     QFETCH(QPoint, logical);
     start();
@@ -245,8 +230,8 @@ void TestPimselWayland::copiesAreTheReadouts_data()
 
 void TestPimselWayland::copiesAreTheReadouts()
 {
-    SKIP_WITHOUT_PORTAL();
-    if (!sessionHasDataControl())
+    KIT_SKIP_WITHOUT_PORTAL();
+    if (!kit::swaySessionHasDataControl())
         QSKIP("wl-paste needs data-control");
     QFETCH(QString, key);
     QFETCH(QString, readout);
@@ -271,8 +256,8 @@ void TestPimselWayland::copiesAreTheReadouts()
 
 void TestPimselWayland::magnifiedPictureIsCopied()
 {
-    SKIP_WITHOUT_PORTAL();
-    if (!sessionHasDataControl())
+    KIT_SKIP_WITHOUT_PORTAL();
+    if (!kit::swaySessionHasDataControl())
         QSKIP("wl-paste needs data-control");
     start();
     QPoint device;
@@ -286,7 +271,7 @@ void TestPimselWayland::magnifiedPictureIsCopied()
 
 void TestPimselWayland::altArrowMovesTheSamplingPoint()
 {
-    SKIP_WITHOUT_PORTAL();
+    KIT_SKIP_WITHOUT_PORTAL();
     start();
     const Output place = sessionOutputs().at(0);
     QPoint device;
@@ -304,7 +289,7 @@ void TestPimselWayland::altArrowMovesTheSamplingPoint()
 
 void TestPimselWayland::zoomAndPauseKeysWork()
 {
-    SKIP_WITHOUT_PORTAL();
+    KIT_SKIP_WITHOUT_PORTAL();
     start();
     QPoint device;
     sampleAt(sessionOutputs().at(1), QPoint(1200, 300), device);
@@ -327,7 +312,7 @@ void TestPimselWayland::zoomAndPauseKeysWork()
 
 void TestPimselWayland::escLeavesThePictureAndF11TakesItAgain()
 {
-    SKIP_WITHOUT_PORTAL();
+    KIT_SKIP_WITHOUT_PORTAL();
     start();
     QPoint device;
     sampleAt(sessionOutputs().at(0), QPoint(200, 200), device);
@@ -357,7 +342,7 @@ void TestPimselWayland::escLeavesThePictureAndF11TakesItAgain()
 
 void TestPimselWayland::withoutPortalThePictureSaysSo()
 {
-    if (sessionHasPortal())
+    if (kit::swaySessionHasPortal())
         QSKIP("this session has a Screenshot portal");
     start();
     QVERIFY(!platform_->error().isEmpty());
