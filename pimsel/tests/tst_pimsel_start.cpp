@@ -23,6 +23,26 @@ private slots:
     void program();
 };
 
+namespace {
+
+// An installation below root: bin/ for the program, share/pimsel/ for the
+// installed help file, with the help file beside the program and in share/
+// as asked.
+void makeInstallation(const QTemporaryDir &root, bool beside, bool installed)
+{
+    QVERIFY(root.isValid());
+    QVERIFY(QDir(root.path()).mkpath("bin"));
+    QVERIFY(QDir(root.path()).mkpath("share/pimsel"));
+    for (const auto &[wanted, name] : { std::pair { beside, "bin/pimsel.hlp" },
+             std::pair { installed, "share/pimsel/pimsel.hlp" } }) {
+        QFile file(root.filePath(QLatin1String(name)));
+        if (wanted)
+            QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+}
+
+} // namespace
+
 void TestPimselStart::helpFile_data()
 {
     // An installation: <root>/bin holds the program, <root>/share/pimsel the
@@ -43,15 +63,9 @@ void TestPimselStart::helpFile()
     QFETCH(bool, installed);
     QFETCH(QString, found);
     QTemporaryDir root;
-    QVERIFY(root.isValid());
-    QVERIFY(QDir(root.path()).mkpath("bin"));
-    QVERIFY(QDir(root.path()).mkpath("share/pimsel"));
-    for (const auto &[wanted, name] : { std::pair { beside, "bin/pimsel.hlp" },
-             std::pair { installed, "share/pimsel/pimsel.hlp" } }) {
-        QFile file(root.filePath(QLatin1String(name)));
-        if (wanted)
-            QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    makeInstallation(root, beside, installed);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(pimsel::helpFilePath(root.filePath("bin")), root.filePath(found));
     // A folder named like the file is no help file.
     if (!beside && !installed) {
@@ -79,15 +93,9 @@ void TestPimselStart::settingsFile()
     QFETCH(bool, installed);
     QFETCH(QString, found);
     QTemporaryDir root;
-    QVERIFY(root.isValid());
-    QVERIFY(QDir(root.path()).mkpath("bin"));
-    QVERIFY(QDir(root.path()).mkpath("share/pimsel"));
-    for (const auto &[wanted, name] : { std::pair { beside, "bin/pimsel.hlp" },
-             std::pair { installed, "share/pimsel/pimsel.hlp" } }) {
-        QFile file(root.filePath(QLatin1String(name)));
-        if (wanted)
-            QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    makeInstallation(root, beside, installed);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(QFileInfo(root.filePath("bin")).isWritable());
     QCOMPARE(pimsel::settingsFilePath(root.filePath("bin"), root.filePath("config")),
         root.filePath(found));
