@@ -16,10 +16,15 @@ QColor toQColor(ColorValue c)
 
 QString hexCode(ColorValue c)
 {
-    const auto twoDigits = [](int component) {
-        return QStringLiteral("%1").arg(component, 2, 16, QLatin1Char('0')).toUpper();
-    };
-    return twoDigits(redOf(c)) + twoDigits(greenOf(c)) + twoDigits(blueOf(c));
+    // Built character by character: the picker formats one at every sample.
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const int components[] = { redOf(c), greenOf(c), blueOf(c) };
+    char text[6];
+    for (int i = 0; i < 3; ++i) {
+        text[2 * i] = digits[(components[i] >> 4) & 15];
+        text[2 * i + 1] = digits[components[i] & 15];
+    }
+    return QString::fromLatin1(text, 6);
 }
 
 ColorValue fromQRgb(unsigned int rgb)
