@@ -87,7 +87,10 @@ public:
     {
     }
 
-    [[nodiscard]] SwatchGridWidget *grid() const { return static_cast<SwatchGridWidget *>(widget()); }
+    [[nodiscard]] SwatchGridWidget *grid() const
+    {
+        return static_cast<SwatchGridWidget *>(widget());
+    }
 
     int childCount() const override { return SwatchGridWidget::Count; }
     QAccessibleInterface *child(int index) const override
