@@ -33,6 +33,19 @@ qint64 NewFile::writeData(const char *data, qint64 size)
     return size;
 }
 
+bool NewFile::writeGathered(std::span<const QByteArrayView> parts)
+{
+    if (!failure_.isEmpty() || handle_ == -1)
+        return false;
+    if (!buffer_.isEmpty()) {
+        failure_ = writeAll(buffer_.constData(), buffer_.size());
+        buffer_.clear();
+    }
+    if (failure_.isEmpty())
+        failure_ = writeAllGathered(parts);
+    return failure_.isEmpty();
+}
+
 kit::Result<void> NewFile::finish(const QString &unfinishedReason)
 {
     if (failure_.isEmpty() && !buffer_.isEmpty())

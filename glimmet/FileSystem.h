@@ -3,8 +3,11 @@
 #include "Result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
+
+#include <span>
 
 namespace glimmet {
 
@@ -32,6 +35,11 @@ public:
     // with unfinishedReason when it is given (the content is not whole); on
     // failure the file is removed.
     [[nodiscard]] kit::Result<void> finish(const QString &unfinishedReason = {});
+    // Writes parts one after another, after what is still buffered, in as
+    // few system calls as the system allows: a bitmap's rows go to the file
+    // from the picture itself, without being copied. False after a failed
+    // write, whose reason finish() gives.
+    bool writeGathered(std::span<const QByteArrayView> parts);
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
@@ -43,6 +51,7 @@ private:
     // Per platform: the system's reason of a failure, empty on success.
     QString createExclusive(const QString &path, bool &alreadyExists);
     QString writeAll(const char *data, qsizetype size);
+    QString writeAllGathered(std::span<const QByteArrayView> parts);
     QString flushAndClose();
     void closeAndRemove();
 

@@ -3,10 +3,15 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace glimmet {
 
@@ -46,6 +51,42 @@ QString NewFile::writeAll(const char *data, qsizetype left)
         }
         data += written;
         left -= written;
+    }
+    return {};
+}
+
+// IOV_MAX parts a call; a short write carries on inside the part it cut.
+QString NewFile::writeAllGathered(std::span<const QByteArrayView> parts)
+{
+    std::vector<iovec> vectors;
+    vectors.reserve(std::min<size_t>(parts.size(), IOV_MAX));
+    size_t next = 0;
+    while (next < parts.size()) {
+        vectors.clear();
+        for (; next < parts.size() && vectors.size() < IOV_MAX; ++next)
+            if (!parts[next].isEmpty())
+                vectors.push_back(
+                    { const_cast<char *>(parts[next].data()), size_t(parts[next].size()) });
+        iovec *at = vectors.data();
+        int left = int(vectors.size());
+        while (left > 0) {
+            const ssize_t written = ::writev(int(handle_), at, left);
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return systemReason(errno);
+            }
+            auto done = size_t(written);
+            while (left > 0 && done >= at->iov_len) {
+                done -= at->iov_len;
+                ++at;
+                --left;
+            }
+            if (left > 0) {
+                at->iov_base = static_cast<char *>(at->iov_base) + done;
+                at->iov_len -= done;
+            }
+        }
     }
     return {};
 }

@@ -66,6 +66,16 @@ QString NewFile::writeAll(const char *data, qsizetype left)
     return {};
 }
 
+// Windows gathers only page-aligned buffers of whole pages (WriteFileGather):
+// each part is written by itself.
+QString NewFile::writeAllGathered(std::span<const QByteArrayView> parts)
+{
+    for (const QByteArrayView part : parts)
+        if (QString reason = writeAll(part.data(), part.size()); !reason.isEmpty())
+            return reason;
+    return {};
+}
+
 QString NewFile::flushAndClose()
 {
     // Kept open when the flush fails, so that the file is removed through

@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -70,23 +71,46 @@ bool unfilter(uchar *row, const uchar *above, qsizetype length, int bpp, uchar f
 }
 
 // Memory for a picture, mapped with its pages in place: one call instead of
-// a fault for every page touched, which costs more than the decoding.
+// a fault for every page touched, which costs more than the decoding. Where
+// the system gives huge pages on request, a large picture gets them: a few
+// 2 MiB pages cost far less to put in place than thousands of small ones.
 struct Block {
     uchar *bytes = nullptr;
     size_t size = 0;
+    void *mapped = nullptr;
+    size_t mappedSize = 0;
+
+    static constexpr size_t HugePage = size_t(1) << 21;
 
     static Block *make(size_t size)
     {
+#if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+        if (size >= 2 * HugePage) {
+            // Mapped a huge page larger, so that the block can start on one.
+            const size_t mappedSize = size + HugePage;
+            void *mapped = ::mmap(
+                nullptr, mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped != MAP_FAILED) {
+                const auto start = (reinterpret_cast<uintptr_t>(mapped) + HugePage - 1)
+                    & ~uintptr_t(HugePage - 1);
+                auto *bytes = reinterpret_cast<uchar *>(start);
+                ::madvise(bytes, size, MADV_HUGEPAGE);
+                if (::madvise(bytes, size, MADV_POPULATE_WRITE) == 0)
+                    return new Block { bytes, size, mapped, mappedSize };
+                ::munmap(mapped, mappedSize); // an older system: the plain way
+            }
+        }
+#endif
         void *mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (mapped == MAP_FAILED)
             return nullptr;
-        return new Block { static_cast<uchar *>(mapped), size };
+        return new Block { static_cast<uchar *>(mapped), size, mapped, size };
     }
     static void release(void *block)
     {
         if (auto *b = static_cast<Block *>(block)) {
-            ::munmap(b->bytes, b->size);
+            ::munmap(b->mapped, b->mappedSize);
             delete b;
         }
     }
@@ -100,6 +124,29 @@ void toBlueGreenRed(const uchar *__restrict in, uchar *__restrict out, qsizetype
         out[3 * x] = in[Bpp * x + 2];
         out[3 * x + 1] = in[Bpp * x + 1];
         out[3 * x + 2] = in[Bpp * x];
+    }
+}
+
+// The same for RGB rows, two pixels a step in a 64-bit word (red and blue of
+// each change places; the word's last two bytes are the next step's):
+// byte by byte it costs more than inflating a flat picture.
+template <>
+void toBlueGreenRed<3>(const uchar *__restrict in, uchar *__restrict out, qsizetype width)
+{
+    qsizetype x = 0;
+    for (; 3 * x + 8 <= 3 * width; x += 2) {
+        quint64 word;
+        std::memcpy(&word, in + 3 * x, 8);
+        word = qFromLittleEndian(word);
+        word = (word & 0xffff00ff0000ff00u) | ((word << 16) & 0x0000ff0000ff0000u)
+            | ((word >> 16) & 0x00000000ff0000ffu);
+        word = qToLittleEndian(word);
+        std::memcpy(out + 3 * x, &word, 8);
+    }
+    for (; x < width; ++x) {
+        out[3 * x] = in[3 * x + 2];
+        out[3 * x + 1] = in[3 * x + 1];
+        out[3 * x + 2] = in[3 * x];
     }
 }
 

@@ -30,6 +30,7 @@
 #include <xcb/xfixes.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -84,7 +85,9 @@ std::unique_ptr<QProcess> startXclip(const QByteArray &bytes)
 
 // The floor of a copy: what any saver must do at least. It learns of the new
 // owner from the server's event, reads the PNG from it, and copies a bitmap
-// file of the picture, made beforehand, into a new file.
+// file of the picture, made beforehand, into a new file; then it has the copy
+// flushed to the disk, as a saver that empties the clipboard only once the
+// picture is safe must do before it empties it.
 class CopyFloor {
 public:
     CopyFloor()
@@ -115,9 +118,9 @@ public:
     [[nodiscard]] bool usable() const { return selectionEvent_ != 0; }
 
     // Milliseconds from xclip's start to the bitmap copied; the PNG's part of
-    // it in readMs.
-    std::optional<double> run(
-        const QByteArray &png, const QString &bitmap, const QString &copy, double &readMs)
+    // it in readMs, the time until the copy is on the disk in syncedMs.
+    std::optional<double> run(const QByteArray &png, const QString &bitmap, const QString &copy,
+        double &readMs, double &syncedMs)
     {
         QElapsedTimer timer;
         timer.start();
@@ -162,9 +165,13 @@ public:
             }
         }
         readMs = msSince(timer);
-        if (bytes.size() != png.size() || !copyFile(bitmap, copy))
+        QFile target(copy);
+        if (bytes.size() != png.size() || !copyFile(bitmap, target))
             return std::nullopt;
         const double ms = msSince(timer);
+        if (::fsync(target.handle()) != 0)
+            return std::nullopt;
+        syncedMs = msSince(timer);
         // Taking the clipboard and letting it go ends xclip.
         xcb_set_selection_owner(c_, window_, clipboard_, XCB_CURRENT_TIME);
         xcb_set_selection_owner(c_, XCB_NONE, clipboard_, XCB_CURRENT_TIME);
@@ -206,11 +213,11 @@ private:
     }
 
     // As cp copies: read and written in large blocks.
-    static bool copyFile(const QString &from, const QString &to)
+    static bool copyFile(const QString &from, QFile &target)
     {
         QFile source(from);
-        QFile target(to);
-        if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+        if (!source.open(QIODevice::ReadOnly)
+            || !target.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return false;
         std::vector<char> block(1 << 17);
         for (;;) {
@@ -233,12 +240,57 @@ private:
     uint8_t selectionEvent_ = 0;
 };
 
+// Tells of the clipboard's owner changes, from the server's events.
+class OwnerChanges {
+public:
+    OwnerChanges()
+    {
+        c_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c_))
+            return;
+        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        const xcb_window_t window = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(c_, &xcb_xfixes_id);
+        if (!xfixes || !xfixes->present)
+            return;
+        std::free(xcb_xfixes_query_version_reply(c_, xcb_xfixes_query_version(c_, 5, 0), nullptr));
+        xcb_xfixes_select_selection_input(c_, window, kit::internAtom(c_, "CLIPBOARD"),
+            XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+        selectionEvent_ = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+        xcb_flush(c_);
+    }
+    ~OwnerChanges() { xcb_disconnect(c_); }
+    OwnerChanges(const OwnerChanges &) = delete;
+    OwnerChanges &operator=(const OwnerChanges &) = delete;
+
+    // The changes seen so far.
+    int count()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c_)) {
+            if ((event->response_type & 0x7f) == selectionEvent_)
+                ++count_;
+            std::free(event);
+        }
+        return count_;
+    }
+
+private:
+    xcb_connection_t *c_ = nullptr;
+    uint8_t selectionEvent_ = 0;
+    int count_ = 0;
+};
+
 // Milliseconds from xclip's start to the file at path complete, as the
-// running glimmet writes it.
-std::optional<double> copyToFile(const QImage &image, const QString &path)
+// running glimmet writes it; in emptiedMs, to the clipboard emptied, which
+// glimmet does once the file is on the disk.
+std::optional<double> copyToFile(
+    const QImage &image, const QString &path, double *emptiedMs = nullptr)
 {
     const QByteArray bytes = png(image);
     const qint64 fileSize = encodeBmp(image).size();
+    OwnerChanges owners;
     QElapsedTimer timer;
     timer.start();
     auto xclip = startXclip(bytes);
@@ -248,6 +300,14 @@ std::optional<double> copyToFile(const QImage &image, const QString &path)
         QThread::usleep(200);
     }
     const double ms = msSince(timer);
+    // xclip taking the clipboard, then glimmet emptying it.
+    while (emptiedMs && owners.count() < 2) {
+        if (timer.elapsed() > 10000)
+            return std::nullopt;
+        QThread::usleep(200);
+    }
+    if (emptiedMs)
+        *emptiedMs = msSince(timer);
     xclip->waitForFinished(5000); // glimmet empties the clipboard: xclip ends
     return ms;
 }
@@ -296,6 +356,7 @@ int main(int argc, char **argv)
     // The copy floor, while no saver runs.
     std::vector<double> floorTimes;
     std::vector<double> floorReads;
+    std::vector<double> floorSynced;
     {
         CopyFloor floor;
         if (!floor.usable()) {
@@ -313,13 +374,15 @@ int main(int argc, char **argv)
                 return 1;
             }
             double readMs = 0;
-            const std::optional<double> ms = floor.run(png(image), bitmap, copy, readMs);
+            double syncedMs = 0;
+            const std::optional<double> ms = floor.run(png(image), bitmap, copy, readMs, syncedMs);
             if (!ms) {
                 std::printf("the copy floor failed\n");
                 return 1;
             }
             floorTimes.push_back(*ms);
             floorReads.push_back(readMs);
+            floorSynced.push_back(syncedMs);
             QThread::msleep(50);
         }
     }
@@ -337,14 +400,17 @@ int main(int argc, char **argv)
 
     int next = 0;
     std::vector<double> times;
+    std::vector<double> emptiedTimes;
     for (int run = 0; run < LatencyRuns; ++run) {
+        double emptiedMs = 0;
         const std::optional<double> ms = copyToFile(flatPicture(full.width(), full.height(), run),
-            QDir(folder).filePath(fileNameFor(next++)));
+            QDir(folder).filePath(fileNameFor(next++)), &emptiedMs);
         if (!ms) {
             std::printf("glimmet wrote no file\n");
             return 1;
         }
         times.push_back(*ms);
+        emptiedTimes.push_back(emptiedMs);
         QThread::msleep(50);
     }
     std::vector<double> smallTimes;
@@ -380,12 +446,21 @@ int main(int argc, char **argv)
     std::printf("  1920 x 1080 flat, copy to file:    glimmet %6.1f ms  floor %6.1f ms"
                 " (PNG from the owner %.1f ms, then the bitmap copied)   %s   [<= 1.5 x]\n",
         ms, floorMs, median(floorReads), qPrintable(ratio(ms, floorMs)));
+    // The saver empties the clipboard only once the file is on the disk; the
+    // floor above leaves the flush out, this one has it.
+    const double emptied = median(emptiedTimes);
+    const double floorSyncedMs = median(floorSynced);
+    std::printf("  the same, to the file flushed and the clipboard emptied: glimmet %6.1f ms"
+                "  floor %6.1f ms (the copy flushed to the disk)   %s\n",
+        emptied, floorSyncedMs, qPrintable(ratio(emptied, floorSyncedMs)));
     std::printf("  RSS after three pictures up to 3840 x 2160: glimmet %5.1f MiB"
                 "   bare Qt window %5.1f MiB   %s   [<= 1.5 x]\n",
         mib(kib), mib(floorKiB), qPrintable(ratio(double(kib), double(floorKiB))));
     std::printf("copy to file on disk (xclip start to complete file)\n");
     printLatency("1920 x 1080 flat", times);
     printLatency("1920 x 1080 flat, floor", floorTimes);
+    printLatency("1920 x 1080 flat, clipboard emptied", emptiedTimes);
+    printLatency("1920 x 1080 flat, floor flushed", floorSynced);
     printLatency("320 x 200", smallTimes);
     std::printf("  320 x 200, 1920 x 1080, 3840 x 2160 with detail: %.1f, %.1f, %.1f ms\n",
         largeTimes[0], largeTimes[1], largeTimes[2]);

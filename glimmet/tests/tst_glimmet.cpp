@@ -28,6 +28,7 @@
 #include <QtEndian>
 
 #include <csignal>
+#include <cstring>
 #include <optional>
 
 using namespace glimmet;
@@ -219,6 +220,8 @@ private slots:
     void anythingAtANameCountsAsTaken();
 
     void bitmapIsAStandardFileWithThePixels();
+    void bitmapRowsAlikeFromEveryFormat_data();
+    void bitmapRowsAlikeFromEveryFormat();
     void bitmapKeepsAnEightBitColourTable_data();
     void bitmapKeepsAnEightBitColourTable();
     void bitmapNeverReplacesWhatExists_data();
@@ -379,6 +382,60 @@ void TestGlimmet::bitmapIsAStandardFileWithThePixels()
     QCOMPARE(back.pixel(0, 0), qRgb(10, 20, 30));
 }
 
+void TestGlimmet::bitmapRowsAlikeFromEveryFormat_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QImage::Format>("format");
+    // Rows of the file's own layout are written from the picture itself,
+    // others are turned a band at a time.
+    QTest::newRow("blue-green-red rows as the file's") << QSize(8, 5) << QImage::Format_BGR888;
+    QTest::newRow("blue-green-red rows padded by 1 byte") << QSize(5, 3) << QImage::Format_BGR888;
+    QTest::newRow("blue-green-red, more rows than one system call takes")
+        << QSize(4, 2100) << QImage::Format_BGR888;
+    QTest::newRow("32-bit rows in several bands") << QSize(700, 130) << QImage::Format_RGB32;
+    QTest::newRow("16-bit pixels in several bands") << QSize(999, 100) << QImage::Format_RGB16;
+    QTest::newRow("one pixel") << QSize(1, 1) << QImage::Format_RGB888;
+}
+
+void TestGlimmet::bitmapRowsAlikeFromEveryFormat()
+{
+    QFETCH(QSize, size);
+    QFETCH(QImage::Format, format);
+    QImage source = picture(size.width(), size.height(), 5).convertToFormat(format);
+    if (format == QImage::Format_BGR888) {
+        // The padding of a picture's rows holds whatever was there; the
+        // file's holds zeros.
+        QImage dirty(source.size(), format);
+        dirty.fill(Qt::white);
+        for (int y = 0; y < source.height(); ++y)
+            std::memcpy(dirty.scanLine(y), source.constScanLine(y), size_t(source.width()) * 3);
+        QCOMPARE(dirty, source);
+        source = dirty;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("glimm000.bmp"));
+    QVERIFY(writeNewBmpFile(path, source));
+    const QByteArray bytes = kit::readTestFile(path);
+    QCOMPARE(bytes, encodeBmp(source));
+
+    const int width = size.width();
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    QCOMPARE(bytes.size(), 54 + rowBytes * size.height());
+    QCOMPARE(le32(bytes, 34), quint32(rowBytes * size.height())); // the pixels' size
+    const QImage expected = source.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        const char *row = bytes.constData() + 54 + qsizetype(size.height() - 1 - y) * rowBytes;
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = expected.pixel(x, y);
+            QCOMPARE(quint8(row[3 * x]), quint8(qBlue(pixel)));
+            QCOMPARE(quint8(row[3 * x + 1]), quint8(qGreen(pixel)));
+            QCOMPARE(quint8(row[3 * x + 2]), quint8(qRed(pixel)));
+        }
+        for (int pad = width * 3; pad < rowBytes; ++pad)
+            QCOMPARE(row[pad], '\0');
+    }
+}
+
 void TestGlimmet::bitmapKeepsAnEightBitColourTable_data()
 {
     // An indexed picture of that many colours; mono: a 1-bit picture.
@@ -473,6 +530,8 @@ void TestGlimmet::failedBitmapLeavesNoFile_data()
     QTest::newRow("not one byte can be written") << "glimm000.bmp" << 100 << 0 << full;
     QTest::newRow("disk full inside the header") << "glimm000.bmp" << 100 << 20 << full;
     QTest::newRow("disk full half way, a short write") << "glimm000.bmp" << 100 << 1000 << full;
+    QTest::newRow("disk full inside a gathered write of rows")
+        << "glimm000.bmp" << -2048 << 54 + 2048 * 3 * 60 + 7 << full;
     QTest::newRow("disk full at the last byte")
         << "glimm000.bmp" << 100 << 54 + 300 * 100 - 1 << full;
     QTest::newRow("no picture") << "glimm000.bmp" << 0 << -1
@@ -494,7 +553,12 @@ void TestGlimmet::failedBitmapLeavesNoFile()
         std::optional<kit::FileSizeLimit> limit;
         if (fileLimit >= 0)
             limit.emplace(fileLimit);
-        written = writeNewBmpFile(path, width > 0 ? picture(width, 100, 0) : QImage());
+        // A negative width: that many columns of blue-green-red rows, which
+        // go out in gathered writes.
+        written = writeNewBmpFile(path,
+            width > 0       ? picture(width, 100, 0)
+                : width < 0 ? picture(-width, 100, 0).convertToFormat(QImage::Format_BGR888)
+                            : QImage());
     }
     QVERIFY(!written);
     QCOMPARE(written.error().code, kit::ErrorCode::CannotWrite);
