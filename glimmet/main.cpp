@@ -1,11 +1,12 @@
 #include "CaptureSession.h"
 #include "CaptureSystem.h"
+#include "FontPreload.h"
 #include "Form1.h"
 #include "GlimmetCommandLine.h"
+#include "ProgramIcon.h"
 #include "QtDialogs.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char **argv)
 {
@@ -18,17 +19,22 @@ int main(int argc, char **argv)
     if (const auto status = kit::answerBeforeStart(syntax, argc, argv))
         return *status;
     kit::useWindowing(windowing);
+    kit::FontPreload fonts;
     QApplication app(argc, argv);
     const kit::CommandLine line = glimmet::readCommandLine(QCoreApplication::arguments());
     if (const auto status = kit::finishCommandLine(line))
         return *status;
+    fonts.applicationStarted();
     app.setApplicationName(QStringLiteral("glimmet"));
-    app.setWindowIcon(QIcon(QStringLiteral(":/glimmet/org.palettekit.Glimmet-256.png")));
+    // The 48-pixel rendering, as the other programs of the kit: a window icon
+    // needs no more, and the larger one costs a noticeable part of the start.
+    app.setWindowIcon(kit::pngIcon(QStringLiteral(":/glimmet/org.palettekit.Glimmet-48.png")));
 
     const std::unique_ptr<glimmet::CaptureSystem> system = glimmet::makeCaptureSystem(session);
     kit::QtDialogs dialogs;
     glimmet::Form1 form(*system, dialogs, glimmet::saveFolder(line));
     QObject::connect(&form, &glimmet::Form1::programEnded, &app, &QCoreApplication::exit);
+    fonts.join();
     form.showMinimized();
     return app.exec();
 }

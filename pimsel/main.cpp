@@ -1,4 +1,6 @@
+#include "FontPreload.h"
 #include "PimselCommandLine.h"
+#include "ProgramIcon.h"
 #include "QtDialogs.h"
 #include "SamplerPlatform.h"
 #include "SamplerSession.h"
@@ -25,15 +27,21 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
 
+    kit::FontPreload fonts;
     QApplication app(argc, argv);
     if (const auto status
         = kit::finishCommandLine(kit::parseCommandLine(syntax, QCoreApplication::arguments())))
         return *status;
+    fonts.applicationStarted();
     QApplication::setApplicationName(QStringLiteral("pimsel"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pimsel/org.palettekit.Pimsel-256.png")));
+    // The 48-pixel rendering, as the other programs of the kit: a window icon
+    // needs no more, and the larger one costs a noticeable part of the start.
+    QApplication::setWindowIcon(
+        kit::pngIcon(QStringLiteral(":/pimsel/org.palettekit.Pimsel-48.png")));
 
     const std::unique_ptr<pimsel::SamplerPlatform> platform = pimsel::makeSamplerPlatform(session);
     kit::QtDialogs dialogs;
+    fonts.join(); // the sampler window shows itself when made
     pimsel::TForm1 form1({ *platform, dialogs, QApplication::applicationDirPath(),
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) });
     // The colour bank, hidden until F12; it reads its settings now.

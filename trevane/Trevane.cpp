@@ -8,6 +8,7 @@
 #include "MultiRGB.h"
 #include "PaletteGrid.h"
 #include "PictureView.h"
+#include "ProgramIcon.h"
 #include "Swatch.h"
 #include "Twips.h"
 
@@ -120,7 +121,7 @@ Trevane::Trevane(kit::Dialogs &dialogs, QString workingFolder, QWidget *parent)
     setWindowTitle(programTitle);
     // The 48-pixel rendering: a window icon needs no more, and the larger one
     // costs a noticeable part of the start to decode.
-    setWindowIcon(QIcon(QStringLiteral(":/trevane/org.palettekit.Trevane-48.png")));
+    setWindowIcon(kit::pngIcon(QStringLiteral(":/trevane/org.palettekit.Trevane-48.png")));
     QFont font(QStringLiteral("Sans Serif"));
     font.setPointSizeF(8.25);
     setFont(font);
