@@ -19,6 +19,12 @@ Windowing detectWindowing()
             return Windowing::Wayland;
         return Windowing::Other;
     }
+#ifdef Q_OS_WIN
+    // Qt for Windows draws through Win32 alone; a DISPLAY that an X server
+    // for Windows (or Wine, from the Unix side) leaves in the environment
+    // names nothing it can use.
+    return Windowing::Other;
+#endif
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return Windowing::Wayland;
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
