@@ -144,6 +144,9 @@ void TestCommon::describeError_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("reason after a colon") << ErrorCode::CannotWrite << "Permission denied"
                                           << "The file cannot be written: Permission denied.";
+    QTest::newRow("a reason with its own full stop")
+        << ErrorCode::CannotOpen << "The system cannot find the file specified."
+        << "The file cannot be opened: The system cannot find the file specified.";
     QTest::newRow("no reason, no colon") << ErrorCode::NotBm << ""
                                          << "The file is no Windows bitmap.";
     QTest::newRow("offending text") << ErrorCode::JascNotANumber << "x"
