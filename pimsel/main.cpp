@@ -1,11 +1,11 @@
 #include "PimselCommandLine.h"
+#include "ProgramFiles.h"
 #include "QtDialogs.h"
 #include "SamplerPlatform.h"
 #include "SamplerSession.h"
 #include "Unit1.h"
 
 #include <QApplication>
-#include <QStandardPaths>
 
 int main(int argc, char **argv)
 {
@@ -34,8 +34,8 @@ int main(int argc, char **argv)
 
     const std::unique_ptr<pimsel::SamplerPlatform> platform = pimsel::makeSamplerPlatform(session);
     kit::QtDialogs dialogs;
-    pimsel::TForm1 form1({ *platform, dialogs, QApplication::applicationDirPath(),
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) });
+    pimsel::TForm1 form1(
+        { *platform, dialogs, QApplication::applicationDirPath(), pimsel::userSettingsRoot() });
     // The colour bank, hidden until F12; it reads its settings now.
     pimsel::TForm2 form2(form1.bankHost(), &form1);
     form1.setColorBank(&form2);
