@@ -12,6 +12,13 @@
 # Wayland plugin from the kit's own code: both allocate inside libwayland.
 # A WINDOWS_SKIP test is built for Windows but not run there: CTest reports
 # it as skipped, and its output gives the reason.
+# kit_skip_on_windows(<name> <reason>): in the Windows build, a test <name>
+# that CTest reports as skipped, its output giving the reason.
+function(kit_skip_on_windows name reason)
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "${name} skipped on Windows: ${reason}")
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped on Windows: ")
+endfunction()
+
 set(KIT_WAYLAND_TEST_ENVIRONMENT "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
 function(kit_add_test name)
   cmake_parse_arguments(T "XDISPLAY;WAYLAND;WAYLAND_BARE" "WINDOWS_SKIP" "SOURCES;LIBS" ${ARGN})
@@ -30,9 +37,7 @@ function(kit_add_test name)
     endif()
   endif()
   if(WIN32 AND T_WINDOWS_SKIP)
-    add_test(NAME ${name}
-             COMMAND ${CMAKE_COMMAND} -E echo "${name} skipped on Windows: ${T_WINDOWS_SKIP}")
-    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped on Windows: ")
+    kit_skip_on_windows(${name} "${T_WINDOWS_SKIP}")
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

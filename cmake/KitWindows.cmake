@@ -21,13 +21,14 @@ set(KIT_QT_PLUGIN_DIR "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
 
 if(CMAKE_CROSSCOMPILING)
   # Qt's offscreen platform on Windows has no font but those of one folder:
-  # the sans serif of the Linux builds (the first family, so the default
-  # font) and Wine's MS Sans Serif and Tahoma, which the windows ask for.
+  # Wine's MS Sans Serif and Tahoma, which the windows ask for, and which a
+  # face missing there falls back to, as on Windows. A Linux face would be
+  # laid out there with the whole-pixel advances of full hinting, which
+  # neither system gives it.
   set(fonts ${CMAKE_BINARY_DIR}/wine-fonts)
+  file(REMOVE_RECURSE ${fonts})
   file(MAKE_DIRECTORY ${fonts})
-  foreach(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-               /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
-               /usr/share/wine/fonts/ms_sans_serif.ttf /usr/share/wine/fonts/tahoma.ttf
+  foreach(font /usr/share/wine/fonts/ms_sans_serif.ttf /usr/share/wine/fonts/tahoma.ttf
                /usr/share/wine/fonts/tahomabd.ttf)
     if(EXISTS ${font})
       file(COPY ${font} DESTINATION ${fonts})

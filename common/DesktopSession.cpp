@@ -19,10 +19,14 @@ Windowing detectWindowing()
             return Windowing::Wayland;
         return Windowing::Other;
     }
+    // On Windows the desktop is Windows' own, whatever DISPLAY a Unix tool
+    // (an X server for Windows, Wine) has left in the environment.
+#ifndef Q_OS_WIN
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return Windowing::Wayland;
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         return Windowing::X11;
+#endif
     return Windowing::Other;
 }
 

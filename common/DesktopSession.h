@@ -16,7 +16,7 @@ enum class Windowing {
 // QT_QPA_PLATFORM, when set, decides by its first plugin (xcb, wayland or
 // anything else). Otherwise a Wayland session (WAYLAND_DISPLAY) is taken as
 // such even where DISPLAY names its X11 compatibility server; DISPLAY alone is
-// X11.
+// X11. On Windows neither counts: Qt's own platform serves.
 [[nodiscard]] Windowing detectWindowing();
 
 // Starts Qt on that windowing system: sets QT_QPA_PLATFORM where it is unset.

@@ -44,7 +44,10 @@ QString describe(const Error &error)
     }
     if (!error.reason.isEmpty())
         text += QStringLiteral(": ") + error.reason;
-    return text + QLatin1Char('.');
+    // Windows' own reasons are sentences that end in a full stop already.
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
 }
 
 } // namespace kit

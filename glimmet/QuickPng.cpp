@@ -272,11 +272,21 @@ std::optional<QImage> readCommonPng(QByteArrayView bytes, qint64 maxPixels)
     return image;
 }
 
+bool quickPngReaderBuilt()
+{
+    return true;
+}
+
 #else
 
 std::optional<QImage> readCommonPng(QByteArrayView, qint64)
 {
     return std::nullopt; // built without libdeflate: Qt's reader reads every PNG
+}
+
+bool quickPngReaderBuilt()
+{
+    return false;
 }
 
 #endif

@@ -21,4 +21,8 @@ inline constexpr qint64 QuickPngMostPixels = qint64(1) << 26;
 [[nodiscard]] std::optional<QImage> readCommonPng(
     QByteArrayView bytes, qint64 maxPixels = QuickPngMostPixels);
 
+// False in a build without libdeflate (the Windows one): readCommonPng then
+// gives nothing, and Qt's reader reads every PNG.
+[[nodiscard]] bool quickPngReaderBuilt();
+
 } // namespace glimmet

@@ -1,7 +1,9 @@
 #include "ProgramFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace pimsel {
 
@@ -57,6 +59,23 @@ QString settingsFilePath(
     const QString own = fileInFolder(userConfigFolder, QStringLiteral("pimsel"));
     QDir().mkpath(own);
     return fileInFolder(own, name);
+}
+
+QString userSettingsRoot()
+{
+#ifdef Q_OS_WIN
+    // Qt names the roaming folder only with the organisation's and the
+    // program's names after it.
+    QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    for (const QString &name :
+        { QCoreApplication::applicationName(), QCoreApplication::organizationName() }) {
+        if (!name.isEmpty() && path.endsWith(QLatin1Char('/') + name))
+            path.chop(name.size() + 1);
+    }
+    return path;
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+#endif
 }
 
 QString errorDisplayText(const QString &error)

@@ -25,6 +25,11 @@ namespace pimsel {
 [[nodiscard]] QString settingsFilePath(
     const QString &programFolder, const QString &userConfigFolder, bool programFolderWritable);
 
+// The folder whose pimsel/ holds the settings when they cannot go beside the
+// program: the user's configuration folder (~/.config) on Linux; on Windows
+// the roaming application data folder (%APPDATA%), which follows the user.
+[[nodiscard]] QString userSettingsRoot();
+
 // The text of the general error display: a full stop is added when the text's
 // last character comes after the full stop in character-code order.
 [[nodiscard]] QString errorDisplayText(const QString &error);

@@ -3,6 +3,7 @@
 #include "SamplerPlatform.h"
 
 #include <QPointer>
+#include <QRegion>
 
 #include <memory>
 
@@ -10,9 +11,20 @@ namespace pimsel {
 
 class HelpWindow;
 
-// The real outside world. On X11 the screen and the pointer are read and set
-// through xcb on the root window, so that positions and pixels are device
-// pixels whatever scaling Qt applies; elsewhere Qt's screens and cursor serve.
+// A square of the screen as grabScreen answers it, before anything is copied:
+// rect.size() big and all black, so that whatever of rect lies beyond the
+// desktop's edge stays black. onDesktop is the part of rect on the desktop
+// (the union of the monitors, in device pixels): what a platform copies in.
+struct ScreenSquare {
+    ScreenSquare(const QRect &rect, const QRegion &desktop);
+    QImage image;
+    QRegion onDesktop;
+};
+
+// The real outside world, in device pixels whatever scaling Qt applies. On
+// X11 the screen and the pointer are read and set through xcb on the root
+// window; on Windows through Win32 (GDI for the screen); elsewhere Qt's
+// screens and cursor serve.
 class QtSamplerPlatform final : public SamplerPlatform {
 public:
     QtSamplerPlatform();
@@ -41,8 +53,8 @@ public:
     [[nodiscard]] std::optional<unsigned> requestsSent();
 
 private:
-    struct X11;
-    std::unique_ptr<X11> x11_;
+    struct Native; // the platform's own part
+    std::unique_ptr<Native> native_;
     QPointer<HelpWindow> help_;
 };
 

@@ -11,6 +11,11 @@ namespace pimsel {
 
 SamplerSession samplerSessionFor(kit::Windowing windowing)
 {
+#ifdef Q_OS_WIN
+    // Qt's offscreen platform (tests) still has the real screen beside it.
+    Q_UNUSED(windowing);
+    return SamplerSession::Windows;
+#endif
     switch (windowing) {
     case kit::Windowing::X11: return SamplerSession::X11;
     case kit::Windowing::Wayland:
@@ -33,6 +38,8 @@ QString describeSamplerSession(SamplerSession session)
 {
     switch (session) {
     case SamplerSession::X11: return QStringLiteral("Screen: X11, the live screen and pointer.");
+    case SamplerSession::Windows:
+        return QStringLiteral("Screen: Windows, the live screen and pointer.");
     case SamplerSession::WaylandPicture:
         return QStringLiteral("Screen: Wayland, a still picture through the desktop's Screenshot "
                               "portal (F11 takes it again, Esc leaves it).");

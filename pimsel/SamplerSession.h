@@ -14,6 +14,7 @@ class TForm1;
 // How the sampler sees the screen in the session the program starts in.
 enum class SamplerSession {
     X11, // the live screen and pointer through xcb
+    Windows, // the live screen and pointer through Win32
     WaylandPicture, // a still picture through the Screenshot portal
     Other, // Qt's own screens and cursor
 };

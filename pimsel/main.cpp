@@ -1,5 +1,6 @@
 #include "FontPreload.h"
 #include "PimselCommandLine.h"
+#include "ProgramFiles.h"
 #include "ProgramIcon.h"
 #include "QtDialogs.h"
 #include "SamplerPlatform.h"
@@ -7,7 +8,6 @@
 #include "Unit1.h"
 
 #include <QApplication>
-#include <QStandardPaths>
 
 int main(int argc, char **argv)
 {
@@ -42,8 +42,8 @@ int main(int argc, char **argv)
     const std::unique_ptr<pimsel::SamplerPlatform> platform = pimsel::makeSamplerPlatform(session);
     kit::QtDialogs dialogs;
     fonts.join(); // the sampler window shows itself when made
-    pimsel::TForm1 form1({ *platform, dialogs, QApplication::applicationDirPath(),
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) });
+    pimsel::TForm1 form1(
+        { *platform, dialogs, QApplication::applicationDirPath(), pimsel::userSettingsRoot() });
     // The colour bank, hidden until F12; it reads its settings now.
     pimsel::TForm2 form2(form1.bankHost(), &form1);
     form1.setColorBank(&form2);

@@ -1,6 +1,7 @@
 // Every window and dialog of the kit, walked through the states that change
 // its texts, on a 1920 × 1080 screen whose only fonts are the DejaVu faces
-// (what a stock Debian desktop falls back to for the faces the layouts name):
+// (what a stock Debian desktop falls back to for the faces the layouts name;
+// built for Windows, the faces of Windows that the layouts name):
 // no label, button, option or group box title may show less than its whole
 // text. The checker itself is tested first, on controls made to fit or not.
 #include "TextFit.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -48,6 +50,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using kit::testing::misfits;
 
@@ -192,14 +195,22 @@ Q_DECLARE_METATYPE(Walk)
 
 void TestTextFit::initTestCase()
 {
+#ifdef Q_OS_WIN
+    // Windows has the face the layouts name (under Wine, Wine's own).
+    const std::pair<const char *, const char *> fallbacks[]
+        = { { "MS Sans Serif", "MS Sans Serif" } };
+#else
     // Without their own faces, the kit's fonts come out as DejaVu Sans.
-    for (const char *family : { "MS Sans Serif", "Arial", "Sans Serif" }) {
+    const std::pair<const char *, const char *> fallbacks[] = { { "MS Sans Serif", "DejaVu Sans" },
+        { "Arial", "DejaVu Sans" }, { "Sans Serif", "DejaVu Sans" } };
+#endif
+    for (const auto &[family, expected] : fallbacks) {
         QFont font(QString::fromLatin1(family));
         font.setStyleHint(QFont::SansSerif);
-        QVERIFY2(QFontInfo(font).family() == QStringLiteral("DejaVu Sans"),
-            qPrintable(QStringLiteral("%1 falls back to %2, not DejaVu Sans "
-                                      "(are the DejaVu fonts installed?)")
-                           .arg(QString::fromLatin1(family), QFontInfo(font).family())));
+        QVERIFY2(QFontInfo(font).family() == QString::fromLatin1(expected),
+            qPrintable(QStringLiteral("%1 falls back to %2, not %3 (is that font installed?)")
+                           .arg(QString::fromLatin1(family), QFontInfo(font).family(),
+                               QString::fromLatin1(expected))));
     }
     QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(1920, 1080));
 }
@@ -595,7 +606,8 @@ void TestTextFit::glimmetWriteError(Findings &findings)
 }
 
 // The desktop the texts are measured on: one 1920 × 1080 screen at 96 dpi,
-// and of the installed fonts only the DejaVu faces, on the offscreen platform.
+// and of the installed fonts only the DejaVu faces (on Windows, those of the
+// font folder Qt is given), on the offscreen platform.
 int main(int argc, char **argv)
 {
     QTemporaryDir setup;
@@ -622,9 +634,15 @@ int main(int argc, char **argv)
 )");
     if (!written)
         return 1;
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.toLocal8Bit());
+    // The platform's options are split at colons, so the screens' file is
+    // named relative to the current folder (a Windows path has a drive's).
+    const QString started = QDir::currentPath();
+    if (!QDir::setCurrent(setup.path()))
+        return 1;
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screens.json");
     qputenv("FONTCONFIG_FILE", fonts.toLocal8Bit());
     QApplication app(argc, argv);
+    QDir::setCurrent(started);
     QApplication::setStyle(QStringLiteral("Fusion"));
     TestTextFit test;
     return QTest::qExec(&test, argc, argv);

@@ -7,6 +7,8 @@ namespace kit {
 // The system's own words for the failures that tests provoke, as the kit's
 // file code reports them on this platform.
 
+// A file opened that does not exist.
+[[nodiscard]] QString missingFileReason();
 // A file created in a folder that does not exist.
 [[nodiscard]] QString missingFolderReason();
 // A file put by rename where a folder stands.

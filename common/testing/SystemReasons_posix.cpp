@@ -5,6 +5,11 @@
 
 namespace kit {
 
+QString missingFileReason()
+{
+    return QString::fromLocal8Bit(std::strerror(ENOENT));
+}
+
 QString missingFolderReason()
 {
     return QString::fromLocal8Bit(std::strerror(ENOENT));

@@ -6,6 +6,11 @@
 
 namespace kit {
 
+QString missingFileReason()
+{
+    return windowsErrorText(ERROR_FILE_NOT_FOUND);
+}
+
 QString missingFolderReason()
 {
     return windowsErrorText(ERROR_PATH_NOT_FOUND);

@@ -1,4 +1,5 @@
 #include "ColorValue.h"
+#include "DesktopSession.h"
 #include "PlainDecimal.h"
 #include "Result.h"
 #include "SignedNumber.h"
@@ -23,6 +24,8 @@ private slots:
     void describeError_data();
     void describeError();
     void resultHoldsValueOrError();
+    void windowingFromEnvironment_data();
+    void windowingFromEnvironment();
     void voidResult();
 };
 
@@ -141,6 +144,9 @@ void TestCommon::describeError_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("reason after a colon") << ErrorCode::CannotWrite << "Permission denied"
                                           << "The file cannot be written: Permission denied.";
+    QTest::newRow("a reason with its own full stop")
+        << ErrorCode::CannotOpen << "The system cannot find the file specified."
+        << "The file cannot be opened: The system cannot find the file specified.";
     QTest::newRow("no reason, no colon") << ErrorCode::NotBm << ""
                                          << "The file is no Windows bitmap.";
     QTest::newRow("offending text") << ErrorCode::JascNotANumber << "x"
@@ -184,6 +190,57 @@ void TestCommon::voidResult()
     const Result<void> failed(Error { ErrorCode::AlreadyExists, {} });
     QVERIFY(!failed);
     QCOMPARE(failed.error().code, ErrorCode::AlreadyExists);
+}
+
+void TestCommon::windowingFromEnvironment_data()
+{
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<QByteArray>("waylandDisplay");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<Windowing>("expected");
+    // A Windows program runs on Windows' desktop whatever the Unix variables say.
+#ifdef Q_OS_WIN
+    const Windowing x11 = Windowing::Other, wayland = Windowing::Other;
+#else
+    const Windowing x11 = Windowing::X11, wayland = Windowing::Wayland;
+#endif
+    QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray()
+                                 << Windowing::Other;
+    QTest::newRow("DISPLAY alone") << QByteArray() << QByteArray() << QByteArray(":0") << x11;
+    QTest::newRow("Wayland with its X11 server")
+        << QByteArray() << QByteArray("wayland-1") << QByteArray(":0") << wayland;
+    QTest::newRow("xcb asked for, options after the colon")
+        << QByteArray("xcb:nograb") << QByteArray("wayland-1") << QByteArray() << Windowing::X11;
+    QTest::newRow("wayland first in a list")
+        << QByteArray("wayland-egl;xcb") << QByteArray() << QByteArray(":0") << Windowing::Wayland;
+    QTest::newRow("a platform of Qt's own")
+        << QByteArray("offscreen") << QByteArray() << QByteArray(":0") << Windowing::Other;
+}
+
+void TestCommon::windowingFromEnvironment()
+{
+    QFETCH(QByteArray, platform);
+    QFETCH(QByteArray, waylandDisplay);
+    QFETCH(QByteArray, display);
+    QFETCH(Windowing, expected);
+    const QByteArray names[] = { "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY" };
+    const QByteArray values[] = { platform, waylandDisplay, display };
+    QByteArray saved[3];
+    for (int i = 0; i < 3; ++i) {
+        saved[i] = qgetenv(names[i]);
+        if (values[i].isEmpty())
+            qunsetenv(names[i]);
+        else
+            qputenv(names[i], values[i]);
+    }
+    const Windowing seen = detectWindowing();
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i].isEmpty())
+            qunsetenv(names[i]);
+        else
+            qputenv(names[i], saved[i]);
+    }
+    QCOMPARE(seen, expected);
 }
 
 QTEST_GUILESS_MAIN(TestCommon)

@@ -130,10 +130,11 @@ private:
 
 void TestQtDialogs::initTestCase()
 {
-    // The remembered folders go to a settings folder of the test's own,
-    // never into the user's.
+    // The remembered folders go to a settings file in a folder of the test's
+    // own, never into the user's settings (on Windows, the registry).
     QVERIFY(settingsHome_.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsHome_.path());
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsHome_.path());
 }
 
 void TestQtDialogs::dialogStart_data()
@@ -236,8 +237,7 @@ void TestQtDialogs::folderKeptAcrossRuns()
         QVERIFY2(choice, qPrintable(refusal));
         QCOMPARE(choice->path, chosen);
     }
-    QVERIFY(
-        QFileInfo::exists(settingsHome_.filePath(organization + QStringLiteral("/first.conf"))));
+    QVERIFY(QFileInfo::exists(settingsHome_.filePath(organization + QStringLiteral("/first.ini"))));
 
     kit::QtDialogs secondRun(organization, application);
     QString shownFolder;

@@ -65,6 +65,13 @@ private:
 
 const QString lastFolderKey = QStringLiteral("FileDialogs/LastFolder");
 
+// The program's settings in QSettings' default format, which is the native
+// one unless the application chose another (tests keep theirs in a file).
+QSettings settingsOf(const QString &organization, const QString &application)
+{
+    return QSettings(QSettings::defaultFormat(), QSettings::UserScope, organization, application);
+}
+
 } // namespace
 
 QtDialogs::QtDialogs(QString organization, QString application)
@@ -79,7 +86,7 @@ std::optional<FileChoice> QtDialogs::runFileDialog(
     const bool remembers = !application_.isEmpty();
     QString lastFolder;
     if (remembers)
-        lastFolder = QSettings(organization_, application_).value(lastFolderKey).toString();
+        lastFolder = settingsOf(organization_, application_).value(lastFolderKey).toString();
 
     FileDialog dialog(parent, request.title, save, request.defaultSuffix);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
@@ -100,7 +107,7 @@ std::optional<FileChoice> QtDialogs::runFileDialog(
         return std::nullopt;
     const QString path = dialog.selectedFiles().constFirst();
     if (remembers)
-        QSettings(organization_, application_)
+        settingsOf(organization_, application_)
             .setValue(lastFolderKey, QFileInfo(path).absolutePath());
     return FileChoice { path, QFileInfo(path).fileName() };
 }

@@ -9,7 +9,8 @@ class QtDialogs final : public Dialogs {
 public:
     // File dialogs that open where the last one left off, also in a later
     // run: the folder of the last chosen file is kept in the settings of
-    // organization/application (QSettings, in the user's configuration folder).
+    // organization/application (QSettings in its default format: a file in
+    // the user's configuration folder on Linux, the user's registry on Windows).
     QtDialogs(QString organization, QString application);
     // File dialogs without memory: they open where initialPath says.
     QtDialogs() = default;

@@ -34,6 +34,15 @@
 using namespace glimmet;
 using Kind = PictureCapture::Outcome::Kind;
 
+// The Windows build has no libdeflate, so Qt's reader reads every PNG there;
+// any other build must have the quick reader.
+#ifdef Q_OS_WIN
+#define SKIP_WITHOUT_QUICK_READER()                                                                \
+    QSKIP("the Windows build has no libdeflate: Qt's reader reads every PNG there")
+#else
+#define SKIP_WITHOUT_QUICK_READER() QFAIL("built without libdeflate: no quick PNG reader")
+#endif
+
 namespace {
 
 bool samePixels(const QImage &a, const QImage &b)
@@ -631,6 +640,8 @@ void TestGlimmet::quickPngGivesQtsPixels()
     const QImage byQt = QImage::fromData(bytes, "PNG").convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(byQt.convertToFormat(QImage::Format_ARGB32), pngRecipePicture(recipe));
 
+    if (!quickPngReaderBuilt())
+        SKIP_WITHOUT_QUICK_READER();
     const std::optional<QImage> quick = readCommonPng(bytes);
     QVERIFY(quick);
     QCOMPARE(quick->format(), QImage::Format_BGR888);
@@ -655,6 +666,8 @@ void TestGlimmet::quickPngLeavesOthersToQt_data()
     plain.filters = { 1, 2 };
     plain.dataChunks = 2;
     const QByteArray good = pngFromRecipe(plain);
+    if (!quickPngReaderBuilt())
+        SKIP_WITHOUT_QUICK_READER();
     QVERIFY(readCommonPng(good));
     const auto with = [&](auto &&change) {
         PngRecipe recipe = plain;

@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "Swatch.h"
 #include "SwatchGrid.h"
+#include "SystemReasons.h"
 #include "TestFiles.h"
 #include "Twips.h"
 #include "frmAbout.h"
@@ -729,7 +730,8 @@ void TestMosswick::loadFailures_data()
     QTest::addColumn<QString>("reason"); // the message's second line; empty: no message
     QTest::newRow("open dialog cancelled") << QByteArray() << true << "";
     QTest::newRow("file does not exist")
-        << QByteArray() << false << "The file cannot be opened: No such file or directory.";
+        << QByteArray() << false
+        << QStringLiteral("The file cannot be opened: %1.").arg(kit::missingFileReason());
     QTest::newRow("shorter than four bytes")
         << QByteArray("BM\x01") << false << "The file is too short: fewer than four bytes.";
     QByteArray badLine = jascText(testPalette());

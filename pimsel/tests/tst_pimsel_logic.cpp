@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -80,6 +81,7 @@ private slots:
     void errorTextFullStop();
     void settingsBesideWritableProgram();
     void settingsInUserFolderOtherwise();
+    void userSettingsRootFollowsTheUser();
     void windowPosition_data();
     void windowPosition();
     void windowSize_data();
@@ -386,6 +388,25 @@ void TestPimselLogic::settingsInUserFolderOtherwise()
     // A folder that cannot be written, for every user: given as such.
     QCOMPARE(settingsFilePath(program.path(), config.path(), false),
         config.path() + "/pimsel/pimsel.ini");
+}
+
+void TestPimselLogic::userSettingsRootFollowsTheUser()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("pimsel"));
+#ifdef Q_OS_WIN
+    // The roaming folder, not the machine's own (%LOCALAPPDATA%).
+    const QString expected = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
+#else
+    const QString expected = QDir::homePath() + QStringLiteral("/.config");
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        if (!configHome.isEmpty())
+            qputenv("XDG_CONFIG_HOME", configHome);
+    });
+#endif
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(userSettingsRoot(), expected);
 }
 
 void TestPimselLogic::windowPosition_data()
