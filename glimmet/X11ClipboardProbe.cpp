@@ -1,6 +1,7 @@
 #include "X11ClipboardProbe.h"
 
 #include "XcbAtom.h"
+#include "XcbWindow.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
@@ -220,16 +221,11 @@ X11ClipboardProbe::X11ClipboardProbe(QSet<QByteArray> imageFormats, std::functio
     if (xcb_connection_has_error(connection->c))
         return;
     xcb_connection_t *c = connection->c;
-    const xcb_setup_t *setup = xcb_get_setup(c);
-    xcb_screen_t *screen = xcb_setup_roots_iterator(setup).data;
-    if (!screen)
-        return;
-    connection->resourceMask = setup->resource_id_mask;
-    connection->window = xcb_generate_id(c);
+    connection->resourceMask = xcb_get_setup(c)->resource_id_mask;
     // Property changes on the window carry an incremental transfer.
-    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, connection->window, screen->root, 0, 0, 1, 1, 0,
-        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    connection->window = kit::createHelperWindow(c, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    if (connection->window == XCB_WINDOW_NONE)
+        return;
     connection->clipboard = kit::internAtom(c, "CLIPBOARD");
     connection->clipboardManager = kit::internAtom(c, "CLIPBOARD_MANAGER");
     connection->targets = kit::internAtom(c, "TARGETS");

@@ -15,6 +15,7 @@
 #include "QtCaptureSystem.h"
 #include "QtDialogs.h"
 #include "XcbAtom.h"
+#include "XcbWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -95,11 +96,7 @@ public:
         c_ = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(c_))
             return;
-        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-        window_ = xcb_generate_id(c_);
-        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
-            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        window_ = kit::createHelperWindow(c_, XCB_EVENT_MASK_PROPERTY_CHANGE);
         clipboard_ = kit::internAtom(c_, "CLIPBOARD");
         png_ = kit::internAtom(c_, "image/png");
         property_ = kit::internAtom(c_, "BENCH_PICTURE");
@@ -248,10 +245,7 @@ public:
         c_ = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(c_))
             return;
-        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-        const xcb_window_t window = xcb_generate_id(c_);
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
-            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const xcb_window_t window = kit::createHelperWindow(c_);
         const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(c_, &xcb_xfixes_id);
         if (!xfixes || !xfixes->present)
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "XcbAtom.h"
+#include "XcbWindow.h"
 
 #include <xcb/xcb.h>
 
@@ -15,10 +16,7 @@ public:
         c_ = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(c_))
             return;
-        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-        const xcb_window_t window = xcb_generate_id(c_);
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
-            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const xcb_window_t window = kit::createHelperWindow(c_);
         const xcb_atom_t clipboard = kit::internAtom(c_, "CLIPBOARD");
         if (clipboard == XCB_ATOM_NONE)
             return;
