@@ -1,8 +1,8 @@
 #include "ProgramInfo.h"
 
+#include "ProgramIcon.h"
+
 #include <QFontDatabase>
-#include <QImageReader>
-#include <QPixmap>
 
 namespace mosswick {
 
@@ -26,11 +26,7 @@ QFont formFont()
 
 QIcon programIcon()
 {
-    // Read as the PNG it is: a reader left to find the format first asks
-    // every image plugin, which takes longer than reading the picture.
-    QImageReader reader(QStringLiteral(":/mosswick/org.palettekit.Mosswick-48.png"), "png");
-    reader.setAutoDetectImageFormat(false);
-    return QIcon(QPixmap::fromImage(reader.read()));
+    return kit::pngIcon(QStringLiteral(":/mosswick/org.palettekit.Mosswick-48.png"));
 }
 
 } // namespace mosswick
