@@ -1,7 +1,7 @@
 // pimsel on a real X server: a root background whose pixels encode their own
 // coordinates, the program run from a copy in a temporary folder, the pointer
 // moved and keys typed with xdotool, the clipboard read with xclip.
-#include "ColorReadouts.h"
+#include "CodedRoot.h"
 #include "IniFile.h"
 
 #include <QCoreApplication>
@@ -22,16 +22,6 @@
 using namespace pimsel;
 
 namespace {
-
-const int ScreenWidth = 1280;
-const int ScreenHeight = 1024;
-
-QRgb coded(int x, int y)
-{
-    if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight)
-        return qRgb(0, 0, 0); // beyond the desktop's edge
-    return qRgb(x & 255, y & 255, ((x >> 8) & 15) | (((y >> 8) & 15) << 4));
-}
 
 QByteArray run(const QString &program, const QStringList &args, int *exitCode = nullptr)
 {
@@ -78,15 +68,6 @@ void moveByDevice(QPoint to)
             return;
         xdo({ "mousemove_relative", "--", QString::number(delta.x()), QString::number(delta.y()) });
     }
-}
-
-// The five readout texts pimsel must show for the pixel at (x, y).
-QStringList expectedTexts(int x, int y)
-{
-    const QRgb c = coded(x, y);
-    const kit::ColorValue rgb = kit::makeColor(qRed(c), qGreen(c), qBlue(c));
-    return { HtmlCodeText(rgb), ColorNameText(rgb), DecimalText(rgb),
-        TColorText(static_cast<RawColor>(rgb)), PositionText(x, y) };
 }
 
 // One running pimsel, started from its copy in a temporary folder.
@@ -269,11 +250,7 @@ void TestPimselDisplay::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         QSKIP("needs an X server");
-    QImage background(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
-    for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x)
-            background.setPixel(x, y, coded(x, y));
-    QVERIFY(background.save(dir_.filePath("background.png")));
+    QVERIFY(codedBackground().save(dir_.filePath("background.png")));
     run("display", { "-window", "root", dir_.filePath("background.png") });
     // Two monitors side by side: 640 pixels each.
     run("xrandr", { "--setmonitor", "left", "640/170x1024/270+0+0", "screen" });

@@ -2,7 +2,7 @@
 // root background whose pixels encode their own coordinates, painted and
 // looked at with X tools; the pointer moved with xdotool, the clipboard read
 // with xclip. Wine's GDI reads the X root and its GetCursorPos the X pointer.
-#include "ColorReadouts.h"
+#include "CodedRoot.h"
 #include "Controls.h"
 #include "QtDialogs.h"
 #include "QtSamplerPlatform.h"
@@ -23,15 +23,6 @@
 using namespace pimsel;
 
 namespace {
-
-const QSize Screen(1280, 1024); // the X server of ./kit test
-
-QRgb coded(int x, int y)
-{
-    if (x < 0 || y < 0 || x >= Screen.width() || y >= Screen.height())
-        return qRgb(0, 0, 0); // beyond the desktop's edge
-    return qRgb(x & 255, y & 255, ((x >> 8) & 15) | (((y >> 8) & 15) << 4));
-}
 
 QByteArray unixOutput(const QStringList &command)
 {
@@ -88,15 +79,6 @@ void movePointer(QPoint to)
     unixOutput({ "xdotool", "mousemove", QString::number(to.x()), QString::number(to.y()) });
 }
 
-// The five readout texts for the pixel at (x, y).
-QStringList expectedTexts(int x, int y)
-{
-    const QRgb c = coded(x, y);
-    const kit::ColorValue rgb = kit::makeColor(qRed(c), qGreen(c), qBlue(c));
-    return { HtmlCodeText(rgb), ColorNameText(rgb), DecimalText(rgb),
-        TColorText(static_cast<RawColor>(rgb)), PositionText(x, y) };
-}
-
 } // namespace
 
 class TestPimselWindows : public QObject {
@@ -126,14 +108,10 @@ void TestPimselWindows::initTestCase()
         QSKIP("checks the screen with the X tools of the Unix side: runs under Wine only");
     QCOMPARE(QApplication::platformName(), QStringLiteral("windows"));
     const QScreen *screen = QApplication::primaryScreen();
-    QCOMPARE(screen->geometry().size() * screen->devicePixelRatio(), Screen);
+    QCOMPARE(screen->geometry().size() * screen->devicePixelRatio(), CodedRootSize);
 
-    QImage background(Screen, QImage::Format_RGB32);
-    for (int y = 0; y < Screen.height(); ++y)
-        for (int x = 0; x < Screen.width(); ++x)
-            background.setPixel(x, y, coded(x, y));
     const QString file = dir_.filePath("background.png");
-    QVERIFY(background.save(file));
+    QVERIFY(codedBackground().save(file));
     // display reports failure also where it has painted: the root is looked at instead.
     (void)kit::runUnix({ "display", "-window", "root", kit::unixPath(file) });
     const QImage shown = QImage::fromData(
