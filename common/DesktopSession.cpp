@@ -8,6 +8,9 @@ namespace kit {
 
 Windowing detectWindowing()
 {
+#ifdef Q_OS_WIN
+    return Windowing::Windows;
+#else
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty()) {
         // "wayland;xcb" tries the first one first; "xcb:option" carries options.
@@ -19,15 +22,12 @@ Windowing detectWindowing()
             return Windowing::Wayland;
         return Windowing::Other;
     }
-    // On Windows the desktop is Windows' own, whatever DISPLAY a Unix tool
-    // (an X server for Windows, Wine) has left in the environment.
-#ifndef Q_OS_WIN
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return Windowing::Wayland;
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         return Windowing::X11;
-#endif
     return Windowing::Other;
+#endif
 }
 
 void useWindowing(Windowing windowing)
@@ -45,6 +45,7 @@ QString windowingName(Windowing windowing)
     switch (windowing) {
     case Windowing::X11: return QStringLiteral("X11");
     case Windowing::Wayland: return QStringLiteral("Wayland");
+    case Windowing::Windows: return QStringLiteral("Windows");
     case Windowing::Other: break;
     }
     return QStringLiteral("no desktop session");

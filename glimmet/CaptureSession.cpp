@@ -13,6 +13,7 @@ CaptureSession detectCaptureSession(kit::Windowing windowing)
 {
     switch (windowing) {
     case kit::Windowing::X11: return CaptureSession::X11;
+    case kit::Windowing::Windows: return CaptureSession::Windows;
     case kit::Windowing::Wayland:
 #ifdef GLIMMET_HAVE_WAYLAND
         return WaylandDataControl({}).isActive() ? CaptureSession::WaylandDataControl
@@ -29,6 +30,7 @@ QString describeCaptureSession(CaptureSession session)
 {
     switch (session) {
     case CaptureSession::X11: return QStringLiteral("Clipboard: X11.");
+    case CaptureSession::Windows: return QStringLiteral("Clipboard: Windows.");
     case CaptureSession::WaylandDataControl:
         return QStringLiteral("Clipboard: Wayland, through data-control.");
     case CaptureSession::WaylandClosed:

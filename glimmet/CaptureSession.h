@@ -15,6 +15,7 @@ enum class CaptureSession {
     X11, // a probe on an X connection of its own
     WaylandDataControl, // the data-control protocol of wlroots compositors and KDE
     WaylandClosed, // a Wayland desktop without data-control: nothing can be watched
+    Windows, // Qt's clipboard, whose change notices Windows sends
     QtOnly, // elsewhere Qt's clipboard, asked directly
 };
 

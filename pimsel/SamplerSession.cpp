@@ -11,13 +11,10 @@ namespace pimsel {
 
 SamplerSession samplerSessionFor(kit::Windowing windowing)
 {
-#ifdef Q_OS_WIN
-    // Qt's offscreen platform (tests) still has the real screen beside it.
-    Q_UNUSED(windowing);
-    return SamplerSession::Windows;
-#endif
     switch (windowing) {
     case kit::Windowing::X11: return SamplerSession::X11;
+    // Also under Qt's offscreen platform (tests) the real screen is beside it.
+    case kit::Windowing::Windows: return SamplerSession::Windows;
     case kit::Windowing::Wayland:
 #ifdef PIMSEL_HAVE_PORTAL
         return SamplerSession::WaylandPicture;

@@ -198,17 +198,12 @@ void TestCommon::windowingFromEnvironment_data()
     QTest::addColumn<QByteArray>("waylandDisplay");
     QTest::addColumn<QByteArray>("display");
     QTest::addColumn<Windowing>("expected");
-    // A Windows program runs on Windows' desktop whatever the Unix variables say.
-#ifdef Q_OS_WIN
-    const Windowing x11 = Windowing::Other, wayland = Windowing::Other;
-#else
-    const Windowing x11 = Windowing::X11, wayland = Windowing::Wayland;
-#endif
     QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray()
                                  << Windowing::Other;
-    QTest::newRow("DISPLAY alone") << QByteArray() << QByteArray() << QByteArray(":0") << x11;
+    QTest::newRow("DISPLAY alone")
+        << QByteArray() << QByteArray() << QByteArray(":0") << Windowing::X11;
     QTest::newRow("Wayland with its X11 server")
-        << QByteArray() << QByteArray("wayland-1") << QByteArray(":0") << wayland;
+        << QByteArray() << QByteArray("wayland-1") << QByteArray(":0") << Windowing::Wayland;
     QTest::newRow("xcb asked for, options after the colon")
         << QByteArray("xcb:nograb") << QByteArray("wayland-1") << QByteArray() << Windowing::X11;
     QTest::newRow("wayland first in a list")
@@ -240,6 +235,10 @@ void TestCommon::windowingFromEnvironment()
         else
             qputenv(names[i], saved[i]);
     }
+#ifdef Q_OS_WIN
+    // A Windows program is on Windows' desktop whatever the Unix variables say.
+    expected = Windowing::Windows;
+#endif
     QCOMPARE(seen, expected);
 }
 
