@@ -1,8 +1,59 @@
 #include "Readout.h"
 
+#include <QEvent>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace pimsel {
+
+namespace {
+
+// The glyphs that shaping text alone gives, positioned from the baseline
+// origin, and the advance of the whole.
+struct Shaped {
+    QList<QGlyphRun> runs;
+    qreal ascent = 0;
+    qreal width = 0;
+};
+
+Shaped shape(const QString &text, const QFont &font, QPaintDevice *device)
+{
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    Shaped shaped;
+    if (!line.isValid()) {
+        layout.endLayout();
+        return shaped;
+    }
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    shaped.runs = line.glyphRuns();
+    shaped.ascent = line.ascent();
+    shaped.width = line.naturalTextWidth();
+    return shaped;
+}
+
+// Characters that shape alike wherever they stand in a readout's text:
+// printable, no marks, left to right, of the Latin or the common script.
+bool plainCharacter(QChar c)
+{
+    if (c.isSurrogate() || !c.isPrint() || c.isMark())
+        return false;
+    if (c.direction() != QChar::DirL && c.direction() != QChar::DirEN
+        && c.direction() != QChar::DirES && c.direction() != QChar::DirET
+        && c.direction() != QChar::DirCS && c.direction() != QChar::DirWS
+        && c.direction() != QChar::DirON)
+        return false;
+    return c.script() == QChar::Script_Latin || c.script() == QChar::Script_Common;
+}
+
+} // namespace
 
 Readout::Readout(const QString &text, QWidget *parent)
     : QLabel(text, parent)
@@ -11,18 +62,127 @@ Readout::Readout(const QString &text, QWidget *parent)
     // The font's line is taller than a readout: standing on the bottom, the
     // descenders stay inside and the capitals still clear the top.
     setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    // The background is filled here, with the same painter as the text,
+    // rather than by the widget machinery with a painter of its own.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Readout::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        glyphs_.clear();
+        pairs_.clear();
+        rawFont_ = QRawFont();
+    }
+    QLabel::changeEvent(event);
+}
+
+std::optional<Readout::Glyph> Readout::glyphFor(QChar c)
+{
+    const auto found = glyphs_.constFind(c.unicode());
+    if (found != glyphs_.cend())
+        return *found;
+    std::optional<Glyph> glyph;
+    if (plainCharacter(c)) {
+        const Shaped shaped = shape(QString(c), font(), this);
+        if (shaped.runs.isEmpty()) {
+            glyph = Glyph { false, 0, {}, shaped.width }; // a space, say: an advance alone
+        } else if (shaped.runs.size() == 1 && shaped.runs[0].glyphIndexes().size() == 1) {
+            const QGlyphRun &run = shaped.runs[0];
+            if (!rawFont_.isValid())
+                rawFont_ = run.rawFont();
+            if (run.rawFont() == rawFont_)
+                glyph = Glyph { true, run.glyphIndexes()[0],
+                    run.positions()[0] - QPointF(0, shaped.ascent), shaped.width };
+        }
+    }
+    glyphs_.insert(c.unicode(), glyph);
+    return glyph;
+}
+
+bool Readout::pairSitsAsParts(QChar first, QChar second)
+{
+    const quint32 key = (quint32(first.unicode()) << 16) | second.unicode();
+    const auto found = pairs_.constFind(key);
+    if (found != pairs_.cend())
+        return *found;
+    const std::optional<Glyph> a = glyphFor(first);
+    const std::optional<Glyph> b = glyphFor(second);
+    bool same = false;
+    if (a && b) {
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        if (a->drawn) {
+            indexes.append(a->index);
+            positions.append(a->offset);
+        }
+        if (b->drawn) {
+            indexes.append(b->index);
+            positions.append(QPointF(a->advance, 0) + b->offset);
+        }
+        const Shaped shaped = shape(QString(first) + second, font(), this);
+        QList<QPointF> shapedPositions;
+        if (shaped.runs.size() == 1) {
+            for (const QPointF &p : shaped.runs[0].positions())
+                shapedPositions.append(p - QPointF(0, shaped.ascent));
+        }
+        same = shaped.width == a->advance + b->advance
+            && (shaped.runs.isEmpty()
+                    ? indexes.isEmpty()
+                    : shaped.runs.size() == 1 && shaped.runs[0].rawFont() == rawFont_
+                        && shaped.runs[0].glyphIndexes() == indexes
+                        && shapedPositions == positions);
+    }
+    pairs_.insert(key, same);
+    return same;
+}
+
+bool Readout::layOut(const QString &text)
+{
+    indexes_.clear();
+    positions_.clear();
+    // Lines through the text come with shaping only.
+    const QFont &f = font();
+    if (f.underline() || f.overline() || f.strikeOut())
+        return false;
+    qreal pen = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const std::optional<Glyph> glyph = glyphFor(text[i]);
+        if (!glyph || (i > 0 && !pairSitsAsParts(text[i - 1], text[i])))
+            return false;
+        if (glyph->drawn) {
+            indexes_.append(glyph->index);
+            positions_.append(QPointF(pen, 0) + glyph->offset);
+        }
+        pen += glyph->advance;
+    }
+    return true;
 }
 
 void Readout::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.fillRect(rect(), palette().brush(backgroundRole()));
     const QRectF area = contentsRect();
     const QFontMetricsF metrics(font());
     // Where QLabel puts the baseline of a line at the bottom of its area.
-    const qreal baseline = area.top() + area.height() - metrics.descent();
+    const QPointF origin(area.left(), area.top() + area.height() - metrics.descent());
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-    painter.drawText(QPointF(area.left(), baseline), text());
+    const QString shown = text();
+    if (shown.isEmpty())
+        return;
+    if (!layOut(shown)) {
+        painter.drawText(origin, shown);
+        return;
+    }
+    if (indexes_.isEmpty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(rawFont_);
+    run.setGlyphIndexes(indexes_);
+    run.setPositions(positions_);
+    painter.drawGlyphRun(origin, run);
 }
 
 } // namespace pimsel

@@ -1,13 +1,24 @@
 #pragma once
 
+#include <QHash>
 #include <QLabel>
+#include <QRawFont>
+
+#include <optional>
 
 namespace pimsel {
 
 // A label for one line of plain text, left-aligned and standing on its bottom,
-// that looks as a QLabel does but draws its text in one step: QLabel lays its
-// text out as a paragraph at every repaint, and the readouts are repainted at
-// every sample while the pointer moves.
+// filled with its palette's window colour, that looks as such a QLabel does
+// but draws itself in one step: QLabel lays its text out as a paragraph at
+// every repaint, and the readouts are repainted at every sample while the
+// pointer moves.
+//
+// A readout's texts are made of a few characters in many orders (digits,
+// a comma, hexadecimal letters): each character is shaped once, and each
+// pair of neighbours once to learn that it sits as its two characters do
+// alone (no kerning, no ligature). A text of such pairs is drawn from those
+// glyphs without being shaped again; any other text is shaped as usual.
 class Readout final : public QLabel {
     Q_OBJECT
 public:
@@ -15,6 +26,26 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct Glyph {
+        bool drawn = true; // false: an advance alone
+        quint32 index = 0;
+        QPointF offset; // from the pen position, on the baseline
+        qreal advance = 0;
+    };
+    // Places the glyphs of text from a baseline origin as shaping the whole
+    // text places them; false when the pieces cannot tell.
+    [[nodiscard]] bool layOut(const QString &text);
+    [[nodiscard]] std::optional<Glyph> glyphFor(QChar c);
+    [[nodiscard]] bool pairSitsAsParts(QChar first, QChar second);
+
+    QRawFont rawFont_;
+    QHash<char16_t, std::optional<Glyph>> glyphs_;
+    QHash<quint32, bool> pairs_;
+    QList<quint32> indexes_;
+    QList<QPointF> positions_;
 };
 
 } // namespace pimsel

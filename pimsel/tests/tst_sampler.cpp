@@ -229,6 +229,20 @@ void TestSampler::readoutsDrawAsPlainLabels_data()
     QTest::newRow("letters below the baseline") << "Fuchsia gjpqy";
     QTest::newRow("wider than the readout") << "-2147483648, -2147483648";
     QTest::newRow("empty") << "";
+    QTest::newRow("spaces only") << "   ";
+    // Readouts reuse the glyphs of characters and pairs they have drawn:
+    // every digit beside every digit, and pairs that kern or join.
+    for (int d = 0; d < 10; ++d) {
+        for (const int half : { 0, 5 }) {
+            QString pairs;
+            for (int e = half; e < half + 5; ++e)
+                pairs += QString::number(d) + QString::number(e);
+            QTest::addRow("digit %d beside %d-%d", d, half, half + 4) << pairs;
+        }
+    }
+    QTest::newRow("position at the edges") << "-1, 1279";
+    QTest::newRow("pairs that kern") << "AVATAR To Wa";
+    QTest::newRow("pairs that may join") << "ffi fl ff";
 }
 
 void TestSampler::readoutsDrawAsPlainLabels()
@@ -246,6 +260,12 @@ void TestSampler::readoutsDrawAsPlainLabels()
     Readout own(text, &host);
     label.setAlignment(own.alignment());
     const QColor yellow(255, 255, 200);
+    QCOMPARE(drawn(own, readout->size(), yellow), drawn(label, readout->size(), yellow));
+    // Drawn again after learning its glyphs, and in another font.
+    QCOMPARE(drawn(own, readout->size(), yellow), drawn(label, readout->size(), yellow));
+    QFont larger = f.form->font();
+    larger.setPixelSize(15);
+    host.setFont(larger);
     QCOMPARE(drawn(own, readout->size(), yellow), drawn(label, readout->size(), yellow));
 }
 
