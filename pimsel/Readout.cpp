@@ -73,6 +73,7 @@ void Readout::changeEvent(QEvent *event)
         glyphs_.clear();
         pairs_.clear();
         rawFont_ = QRawFont();
+        descent_.reset();
     }
     QLabel::changeEvent(event);
 }
@@ -97,7 +98,60 @@ std::optional<Readout::Glyph> Readout::glyphFor(QChar c)
         }
     }
     glyphs_.insert(c.unicode(), glyph);
+    if (glyph)
+        learnPairsWith(c);
     return glyph;
+}
+
+void Readout::learnPairsWith(QChar c)
+{
+    // One text holds c before and after every character known so far:
+    // where it shapes as its characters do alone, so do all those pairs.
+    QString probe;
+    QList<quint32> keys;
+    for (auto known = glyphs_.cbegin(); known != glyphs_.cend(); ++known) {
+        if (!*known)
+            continue;
+        const QChar other(known.key());
+        probe += c;
+        probe += other;
+        keys.append((quint32(c.unicode()) << 16) | other.unicode());
+        keys.append((quint32(other.unicode()) << 16) | c.unicode());
+    }
+    probe += c;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    qreal pen = 0;
+    for (const QChar ch : std::as_const(probe)) {
+        const Glyph glyph = *glyphs_.value(ch.unicode());
+        if (glyph.drawn) {
+            indexes.append(glyph.index);
+            positions.append(QPointF(pen, 0) + glyph.offset);
+        }
+        pen += glyph.advance;
+    }
+    if (!shapesAs(probe, indexes, positions, pen))
+        return; // the pairs are learnt one by one as they come
+    for (const quint32 key : std::as_const(keys))
+        pairs_.insert(key, true);
+}
+
+bool Readout::shapesAs(const QString &text, const QList<quint32> &indexes,
+    const QList<QPointF> &positions, qreal width)
+{
+    const Shaped shaped = shape(text, font(), this);
+    if (shaped.width != width)
+        return false;
+    if (shaped.runs.isEmpty())
+        return indexes.isEmpty();
+    if (shaped.runs.size() != 1 || shaped.runs[0].rawFont() != rawFont_
+        || shaped.runs[0].glyphIndexes() != indexes)
+        return false;
+    const QList<QPointF> placed = shaped.runs[0].positions();
+    for (qsizetype i = 0; i < placed.size(); ++i)
+        if (placed[i] - QPointF(0, shaped.ascent) != positions[i])
+            return false;
+    return true;
 }
 
 bool Readout::pairSitsAsParts(QChar first, QChar second)
@@ -120,18 +174,7 @@ bool Readout::pairSitsAsParts(QChar first, QChar second)
             indexes.append(b->index);
             positions.append(QPointF(a->advance, 0) + b->offset);
         }
-        const Shaped shaped = shape(QString(first) + second, font(), this);
-        QList<QPointF> shapedPositions;
-        if (shaped.runs.size() == 1) {
-            for (const QPointF &p : shaped.runs[0].positions())
-                shapedPositions.append(p - QPointF(0, shaped.ascent));
-        }
-        same = shaped.width == a->advance + b->advance
-            && (shaped.runs.isEmpty()
-                    ? indexes.isEmpty()
-                    : shaped.runs.size() == 1 && shaped.runs[0].rawFont() == rawFont_
-                        && shaped.runs[0].glyphIndexes() == indexes
-                        && shapedPositions == positions);
+        same = shapesAs(QString(first) + second, indexes, positions, a->advance + b->advance);
     }
     pairs_.insert(key, same);
     return same;
@@ -145,18 +188,39 @@ bool Readout::layOut(const QString &text)
     const QFont &f = font();
     if (f.underline() || f.overline() || f.strikeOut())
         return false;
+    QList<quint32> unknownPairs;
     qreal pen = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const std::optional<Glyph> glyph = glyphFor(text[i]);
-        if (!glyph || (i > 0 && !pairSitsAsParts(text[i - 1], text[i])))
+        if (!glyph)
             return false;
+        if (i > 0) {
+            const quint32 key = (quint32(text[i - 1].unicode()) << 16) | text[i].unicode();
+            const auto found = pairs_.constFind(key);
+            if (found == pairs_.cend())
+                unknownPairs.append(key);
+            else if (!*found)
+                return false;
+        }
         if (glyph->drawn) {
             indexes_.append(glyph->index);
             positions_.append(QPointF(pen, 0) + glyph->offset);
         }
         pen += glyph->advance;
     }
-    return true;
+    if (unknownPairs.isEmpty())
+        return true;
+    // New neighbours: the whole text is shaped once, as it would be drawn
+    // anyway. Where it sits as its characters do, so do all its pairs;
+    // otherwise each new pair is looked at alone, and this text is shaped.
+    if (shapesAs(text, indexes_, positions_, pen)) {
+        for (const quint32 key : unknownPairs)
+            pairs_.insert(key, true);
+        return true;
+    }
+    for (const quint32 key : unknownPairs)
+        (void)pairSitsAsParts(QChar(char16_t(key >> 16)), QChar(char16_t(key & 0xffff)));
+    return false;
 }
 
 void Readout::paintEvent(QPaintEvent *)
@@ -164,9 +228,10 @@ void Readout::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), palette().brush(backgroundRole()));
     const QRectF area = contentsRect();
-    const QFontMetricsF metrics(font());
+    if (!descent_)
+        descent_ = QFontMetricsF(font()).descent();
     // Where QLabel puts the baseline of a line at the bottom of its area.
-    const QPointF origin(area.left(), area.top() + area.height() - metrics.descent());
+    const QPointF origin(area.left(), area.top() + area.height() - *descent_);
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     const QString shown = text();

@@ -15,9 +15,10 @@ namespace pimsel {
 // pointer moves.
 //
 // A readout's texts are made of a few characters in many orders (digits,
-// a comma, hexadecimal letters): each character is shaped once, and each
-// pair of neighbours once to learn that it sits as its two characters do
-// alone (no kerning, no ligature). A text of such pairs is drawn from those
+// a comma, hexadecimal letters): each character is shaped once, alone and
+// beside every character met before, to learn which pairs sit as their two
+// characters do alone (no kerning, no ligature); a text with a pair not yet
+// known is shaped whole once more. A text of such pairs is drawn from those
 // glyphs without being shaped again; any other text is shaped as usual.
 class Readout final : public QLabel {
     Q_OBJECT
@@ -40,8 +41,15 @@ private:
     [[nodiscard]] bool layOut(const QString &text);
     [[nodiscard]] std::optional<Glyph> glyphFor(QChar c);
     [[nodiscard]] bool pairSitsAsParts(QChar first, QChar second);
+    // Learns at once the pairs of a new character with those known.
+    void learnPairsWith(QChar c);
+    // Whether shaping text gives these glyphs at these places from the
+    // baseline origin, and this advance.
+    [[nodiscard]] bool shapesAs(const QString &text, const QList<quint32> &indexes,
+        const QList<QPointF> &positions, qreal width);
 
     QRawFont rawFont_;
+    std::optional<qreal> descent_;
     QHash<char16_t, std::optional<Glyph>> glyphs_;
     QHash<quint32, bool> pairs_;
     QList<quint32> indexes_;
