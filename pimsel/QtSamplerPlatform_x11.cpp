@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <utility>
 #endif
 
@@ -196,15 +197,14 @@ struct QtSamplerPlatform::Native final : QAbstractNativeEventFilter {
     {
         if (!reportsMotion())
             return;
-        while (xcb_generic_event_t *event
-            = fromSocket ? xcb_poll_for_event(connection) : xcb_poll_for_queued_event(connection)) {
-            if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
-                const auto *generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event);
-                if (generic->extension == inputOpcode
-                    && generic->event_type == XCB_INPUT_RAW_MOTION)
-                    pending = true;
+        // The socket is read once: what comes after is read with the next
+        // reply, or wakes the program when it listens.
+        takeQueuedEvents();
+        if (fromSocket) {
+            if (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+                noteEvent(event);
+                takeQueuedEvents();
             }
-            std::free(event);
         }
         if (xcb_connection_has_error(connection)) {
             rest.stop();
@@ -215,6 +215,22 @@ struct QtSamplerPlatform::Native final : QAbstractNativeEventFilter {
             pending = false;
             moved();
         }
+    }
+
+    void noteEvent(xcb_generic_event_t *event)
+    {
+        if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
+            const auto *generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event);
+            if (generic->extension == inputOpcode && generic->event_type == XCB_INPUT_RAW_MOTION)
+                pending = true;
+        }
+        std::free(event);
+    }
+
+    void takeQueuedEvents()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_queued_event(connection))
+            noteEvent(event);
     }
 
     // A reply read from the connection may have brought events with it.
@@ -489,22 +505,28 @@ QImage QtSamplerPlatform::grabScreen(const QRect &rect)
 #ifdef PIMSEL_HAVE_XCB
     if (native_ && native_->plainPixels) {
         native_->lastCapture = rect;
-        ScreenSquare square(rect, QRect(0, 0, native_->rootWidth, native_->rootHeight));
-        // The root window is one rectangle, and so is its part within rect.
-        QRect clip = square.onDesktop.boundingRect();
+        // The root window is one rectangle, and so is its part within rect;
+        // the rest of the square is black.
+        const auto square = [&] {
+            const QRect clip = rect & QRect(0, 0, native_->rootWidth, native_->rootHeight);
+            QImage image(rect.size(), QImage::Format_RGB32);
+            if (clip != rect)
+                image.fill(Qt::black);
+            return std::pair { clip, image };
+        };
+        auto [clip, image] = square();
         if (clip.isEmpty()) {
             native_->dropPrefetch();
-            return square.image;
+            return image;
         }
-        if (native_->takePrefetch(clip, rect.topLeft(), square.image)
-            || native_->readInto(clip, rect.topLeft(), square.image))
-            return square.image;
+        if (native_->takePrefetch(clip, rect.topLeft(), image)
+            || native_->readInto(clip, rect.topLeft(), image))
+            return image;
         // The desktop may have changed size under us: try once more.
         native_->refreshRootSize();
-        ScreenSquare again(rect, QRect(0, 0, native_->rootWidth, native_->rootHeight));
-        clip = again.onDesktop.boundingRect();
-        if (clip.isEmpty() || native_->readInto(clip, rect.topLeft(), again.image))
-            return again.image;
+        std::tie(clip, image) = square();
+        if (clip.isEmpty() || native_->readInto(clip, rect.topLeft(), image))
+            return image;
         return {};
     }
 #endif
