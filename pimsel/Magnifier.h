@@ -25,7 +25,7 @@ inline constexpr int ViewSide = 48;
 bool magnifyInto(const QImage &capture, int halfSize, QImage &view);
 
 // Whether two views hold the same pixels, byte for byte (the views made here
-// are opaque, so the bytes say all).
+// are opaque, so the bytes say all); also for two opaque screen squares.
 [[nodiscard]] bool sameView(const QImage &a, const QImage &b);
 
 } // namespace pimsel

@@ -26,4 +26,12 @@ Sample takeSample(QPoint pos, int halfSize, const QImage &screen, const ColorSch
     return sample;
 }
 
+Sample samePixelsAt(const Sample &taken, QPoint pos, int halfSize)
+{
+    Sample sample = taken;
+    sample.sourceRect = sourceRectFor(pos, halfSize);
+    sample.position = PositionText(pos.x(), pos.y());
+    return sample;
+}
+
 } // namespace pimsel

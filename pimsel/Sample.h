@@ -28,4 +28,9 @@ struct Sample {
 [[nodiscard]] Sample takeSample(
     QPoint pos, int halfSize, const QImage &screen, const ColorScheme &scheme);
 
+// The sample for the pointer at pos at the zoom of halfSize when the screen
+// square there holds the pixels that taken was taken from at that zoom: the
+// same view, colour and colour readouts, in another place.
+[[nodiscard]] Sample samePixelsAt(const Sample &taken, QPoint pos, int halfSize);
+
 } // namespace pimsel

@@ -286,7 +286,15 @@ void TForm1::UpdateSample(bool Force)
     if (cursorPos_ == lastSamplePos_ && !Force)
         return;
     const QImage screen = platform_.grabScreen(sourceRectFor(cursorPos_, halfSize_));
-    present(takeSample(cursorPos_, halfSize_, screen, scheme_));
+    // Over an even area the square often holds the pixels of the last one:
+    // then only the position is new.
+    if (!Force && !screen.isNull() && halfSize_ == lastScreenHalfSize_
+        && sameView(screen, lastScreen_))
+        present(samePixelsAt(sample_, cursorPos_, halfSize_));
+    else
+        present(takeSample(cursorPos_, halfSize_, screen, scheme_));
+    lastScreen_ = screen;
+    lastScreenHalfSize_ = halfSize_;
     lastSamplePos_ = cursorPos_;
 }
 

@@ -8,6 +8,7 @@
 #include "SamplingState.h"
 #include "Unit2colorBank.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QWidget>
 
@@ -154,6 +155,8 @@ private:
     QPoint lastSamplePos_; // of the last sample
     int halfSize_ = 6; // half the side of the captured square
     Sample sample_;
+    QImage lastScreen_; // the screen square sample_ was taken from
+    int lastScreenHalfSize_ = 0;
     int savedClientHeight_ = 0; // to return to when rolled down
     QString helpFilePath_;
     QString lineBreak_;

@@ -71,6 +71,8 @@ private slots:
     void sameViewComparesPixels();
     void sampleReadouts_data();
     void sampleReadouts();
+    void samePixelsElsewhere_data();
+    void samePixelsElsewhere();
     void samplingStateFlags_data();
     void samplingStateFlags();
     void samplingTransitions_data();
@@ -221,6 +223,36 @@ void TestPimselLogic::sampleReadouts()
     QCOMPARE(sample.magnified.pixel(24 + block - 1, 24 + block - 1), underPointer);
     QCOMPARE(sample.magnified.pixel(24 + block, 24), qRgb(1, 2, 3));
     QCOMPARE(sample.magnified.pixel(23, 24), qRgb(1, 2, 3));
+}
+
+void TestPimselLogic::samePixelsElsewhere_data()
+{
+    sampleReadouts_data();
+}
+
+void TestPimselLogic::samePixelsElsewhere()
+{
+    QFETCH(QPoint, pos);
+    QFETCH(int, halfSize);
+    QFETCH(int, captureSide);
+    QFETCH(QRgb, underPointer);
+    QImage screen;
+    if (captureSide > 0) {
+        screen = QImage(captureSide, captureSide, QImage::Format_RGB32);
+        screen.fill(qRgb(1, 2, 3));
+        screen.setPixel(halfSize, halfSize, underPointer);
+    }
+    // Taken elsewhere from the same pixels, moved here: as if taken here.
+    const Sample there = takeSample(QPoint(700, -40), halfSize, screen, GreyScheme());
+    const Sample moved = samePixelsAt(there, pos, halfSize);
+    const Sample here = takeSample(pos, halfSize, screen, GreyScheme());
+    QCOMPARE(moved.sourceRect, here.sourceRect);
+    QCOMPARE(moved.pixel, here.pixel);
+    QCOMPARE(moved.rgb, here.rgb);
+    QCOMPARE(QStringList(
+                 { moved.htmlCode, moved.colorName, moved.decimal, moved.tColor, moved.position }),
+        QStringList({ here.htmlCode, here.colorName, here.decimal, here.tColor, here.position }));
+    QCOMPARE(moved.magnified, here.magnified);
 }
 
 void TestPimselLogic::samplingStateFlags_data()
