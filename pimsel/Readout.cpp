@@ -2,8 +2,12 @@
 
 #include <QEvent>
 #include <QGlyphRun>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace pimsel {
 
@@ -87,14 +91,15 @@ std::optional<Readout::Glyph> Readout::glyphFor(QChar c)
     if (plainCharacter(c)) {
         const Shaped shaped = shape(QString(c), font(), this);
         if (shaped.runs.isEmpty()) {
-            glyph = Glyph { false, 0, {}, shaped.width }; // a space, say: an advance alone
+            glyph = Glyph { false, 0, {}, shaped.width, {} }; // a space, say: an advance alone
         } else if (shaped.runs.size() == 1 && shaped.runs[0].glyphIndexes().size() == 1) {
             const QGlyphRun &run = shaped.runs[0];
             if (!rawFont_.isValid())
                 rawFont_ = run.rawFont();
             if (run.rawFont() == rawFont_)
                 glyph = Glyph { true, run.glyphIndexes()[0],
-                    run.positions()[0] - QPointF(0, shaped.ascent), shaped.width };
+                    run.positions()[0] - QPointF(0, shaped.ascent), shaped.width,
+                    rawFont_.boundingRect(run.glyphIndexes()[0]) };
         }
     }
     glyphs_.insert(c.unicode(), glyph);
@@ -184,6 +189,7 @@ bool Readout::layOut(const QString &text)
 {
     indexes_.clear();
     positions_.clear();
+    inks_.clear();
     // Lines through the text come with shaping only.
     const QFont &f = font();
     if (f.underline() || f.overline() || f.strikeOut())
@@ -205,6 +211,7 @@ bool Readout::layOut(const QString &text)
         if (glyph->drawn) {
             indexes_.append(glyph->index);
             positions_.append(QPointF(pen, 0) + glyph->offset);
+            inks_.append(glyph->ink);
         }
         pen += glyph->advance;
     }
@@ -223,7 +230,49 @@ bool Readout::layOut(const QString &text)
     return false;
 }
 
-void Readout::paintEvent(QPaintEvent *)
+std::optional<qreal> Readout::inkFrom(const QString &text, qsizetype from)
+{
+    if (!layOut(text))
+        return std::nullopt;
+    qreal pen = 0;
+    for (qsizetype i = 0; i < from; ++i)
+        pen += glyphs_.value(text[i].unicode())->advance;
+    qreal left = pen;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const Glyph glyph = *glyphs_.value(text[i].unicode());
+        if (glyph.drawn)
+            left = std::min(left, pen + glyph.offset.x() + glyph.ink.left());
+        pen += glyph.advance;
+    }
+    return left;
+}
+
+void Readout::setText(const QString &text)
+{
+    const QString old = QLabel::text();
+    if (text == old)
+        return;
+    qsizetype same = 0;
+    while (same < old.size() && same < text.size() && old[same] == text[same])
+        ++same;
+    const std::optional<qreal> oldInk = inkFrom(old, same);
+    const std::optional<qreal> newInk = oldInk ? inkFrom(text, same) : std::nullopt;
+    if (!newInk || !isVisible()) {
+        QLabel::setText(text);
+        return;
+    }
+    // QLabel has its whole area drawn again: its request is held back for
+    // the part that changes. A pixel more on the left holds the edge of a
+    // glyph that is smoothed across a pixel boundary.
+    setAttribute(Qt::WA_UpdatesDisabled);
+    QLabel::setText(text);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    const int left = std::max(
+        0, static_cast<int>(std::floor(contentsRect().left() + std::min(*oldInk, *newInk))) - 1);
+    update(QRect(left, 0, width() - left, height()));
+}
+
+void Readout::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().brush(backgroundRole()));
@@ -243,10 +292,22 @@ void Readout::paintEvent(QPaintEvent *)
     }
     if (indexes_.isEmpty())
         return;
+    // Glyphs wholly outside the part drawn again are left out.
+    const QRectF drawnPart = QRectF(event->rect()).adjusted(-1, -1, 1, 1).translated(-origin);
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    for (qsizetype i = 0; i < indexes_.size(); ++i) {
+        if (!inks_[i].translated(positions_[i]).intersects(drawnPart))
+            continue;
+        indexes.append(indexes_[i]);
+        positions.append(positions_[i]);
+    }
+    if (indexes.isEmpty())
+        return;
     QGlyphRun run;
     run.setRawFont(rawFont_);
-    run.setGlyphIndexes(indexes_);
-    run.setPositions(positions_);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
     painter.drawGlyphRun(origin, run);
 }
 

@@ -25,6 +25,12 @@ class Readout final : public QLabel {
 public:
     explicit Readout(const QString &text, QWidget *parent = nullptr);
 
+    // Shows text as QLabel::setText does; where the old and the new text are
+    // both drawn from known glyphs, only the part from the first glyph that
+    // differs on is drawn again (a moving pointer's position mostly changes
+    // its last digits).
+    void setText(const QString &text);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -35,12 +41,17 @@ private:
         quint32 index = 0;
         QPointF offset; // from the pen position, on the baseline
         qreal advance = 0;
+        QRectF ink; // from the glyph's own origin
     };
     // Places the glyphs of text from a baseline origin as shaping the whole
     // text places them; false when the pieces cannot tell.
     [[nodiscard]] bool layOut(const QString &text);
     [[nodiscard]] std::optional<Glyph> glyphFor(QChar c);
     [[nodiscard]] bool pairSitsAsParts(QChar first, QChar second);
+    // The leftmost ink of the glyphs of text from its character from on, or
+    // their pen position when they leave none; nothing when text is not
+    // drawn from known glyphs.
+    [[nodiscard]] std::optional<qreal> inkFrom(const QString &text, qsizetype from);
     // Learns at once the pairs of a new character with those known.
     void learnPairsWith(QChar c);
     // Whether shaping text gives these glyphs at these places from the
@@ -54,6 +65,7 @@ private:
     QHash<quint32, bool> pairs_;
     QList<quint32> indexes_;
     QList<QPointF> positions_;
+    QList<QRectF> inks_;
 };
 
 } // namespace pimsel

@@ -185,7 +185,7 @@ void TForm1::buildControls()
     const QColor lavender = kit::toQColor(16763080); // red 200, green 200, blue 255
     // Each readout with the caption of the key that copies it.
     const struct {
-        QLabel **readout;
+        Readout **readout;
         const char *readoutName;
         const char *hint;
         const char *initial;

@@ -26,6 +26,8 @@ class Dialogs;
 
 namespace pimsel {
 
+class Readout;
+
 // The program's title, also the caption of the general error display.
 inline const QString ApplicationTitle = QStringLiteral("Pimsel v1.4");
 
@@ -143,11 +145,11 @@ private:
     QLabel *sampleSwatch_ = nullptr;
     QToolButton *helpButton_ = nullptr;
     QFrame *readoutPanel_ = nullptr;
-    QLabel *htmlCodeReadout_ = nullptr;
-    QLabel *colorNameReadout_ = nullptr;
-    QLabel *decimalReadout_ = nullptr;
-    QLabel *tColorReadout_ = nullptr;
-    QLabel *positionReadout_ = nullptr;
+    Readout *htmlCodeReadout_ = nullptr;
+    Readout *colorNameReadout_ = nullptr;
+    Readout *decimalReadout_ = nullptr;
+    Readout *tColorReadout_ = nullptr;
+    Readout *positionReadout_ = nullptr;
     SamplingState *sampling_ = nullptr; // owns the timer
 
     // Sampler state.

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -106,6 +107,8 @@ private slots:
     void layoutPlacesEveryControl();
     void readoutsDrawAsPlainLabels_data();
     void readoutsDrawAsPlainLabels();
+    void readoutsRedrawAsPlainLabels_data();
+    void readoutsRedrawAsPlainLabels();
     void swatchDrawsAsABoxedLabel_data();
     void swatchDrawsAsABoxedLabel();
     void shrinkingKeepsThePanelWhole_data();
@@ -267,6 +270,52 @@ void TestSampler::readoutsDrawAsPlainLabels()
     larger.setPixelSize(15);
     host.setFont(larger);
     QCOMPARE(drawn(own, readout->size(), yellow), drawn(label, readout->size(), yellow));
+}
+
+void TestSampler::readoutsRedrawAsPlainLabels_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("last digits") << QStringList { "1150, 850", "1151, 850", "1151, 857" };
+    QTest::newRow("first digit") << QStringList { "1150, 850", "2150, 850", "9999, 9999" };
+    QTest::newRow("shorter and longer") << QStringList { "1150, 850", "11, 8", "-1150, -850" };
+    QTest::newRow("to nothing and back") << QStringList { "1150, 850", "", "0, 0", "0, 0 " };
+    QTest::newRow("colour names") << QStringList { "clSilver", "clSkyBlue", "clFuchsia",
+        "clWhite" };
+    QTest::newRow("pairs that kern between") << QStringList { "To 1", "To 7", "AV", "AVATAR To" };
+}
+
+void TestSampler::readoutsRedrawAsPlainLabels()
+{
+    QFETCH(QStringList, texts);
+    Fixture f;
+    f.start();
+    // A readout draws again only the part of it where a new text differs:
+    // what the window shows is a plain label's picture of each text.
+    QWidget host;
+    host.setFont(f.form->font());
+    host.resize(200, 20);
+    const QSize size = f.label("LabelPosition")->size();
+    Readout own(QString(), &host);
+    QLabel label(&host);
+    label.setAlignment(own.alignment());
+    const QColor yellow(255, 255, 200);
+    for (QLabel *each : { static_cast<QLabel *>(&own), &label }) {
+        QPalette palette = each->palette();
+        palette.setColor(QPalette::Window, yellow);
+        each->setPalette(palette);
+        each->setAutoFillBackground(true);
+    }
+    own.setGeometry(QRect(QPoint(0, 0), size));
+    label.setGeometry(QRect(QPoint(100, 0), size));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    for (const QString &text : texts) {
+        own.setText(text);
+        label.setText(text);
+        QCoreApplication::processEvents();
+        const QImage shown = host.screen()->grabWindow(host.winId()).toImage();
+        QCOMPARE(shown.copy(QRect(QPoint(0, 0), size)), shown.copy(QRect(QPoint(100, 0), size)));
+    }
 }
 
 void TestSampler::swatchDrawsAsABoxedLabel_data()
