@@ -71,41 +71,52 @@ Readout::Readout(const QString &text, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void Readout::forget()
+{
+    rawFont_ = QRawFont();
+    descent_.reset();
+    glyphKnown_.fill(Known::Not);
+    pairs_.fill(Known::Not);
+    laidOutValid_ = false;
+}
+
 void Readout::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange) {
-        glyphs_.clear();
-        pairs_.clear();
-        rawFont_ = QRawFont();
-        descent_.reset();
-    }
+    if (event->type() == QEvent::FontChange)
+        forget();
     QLabel::changeEvent(event);
 }
 
-std::optional<Readout::Glyph> Readout::glyphFor(QChar c)
+const Readout::Glyph *Readout::glyphFor(QChar c)
 {
-    const auto found = glyphs_.constFind(c.unicode());
-    if (found != glyphs_.cend())
-        return *found;
-    std::optional<Glyph> glyph;
-    if (plainCharacter(c)) {
-        const Shaped shaped = shape(QString(c), font(), this);
-        if (shaped.runs.isEmpty()) {
-            glyph = Glyph { false, 0, {}, shaped.width, {} }; // a space, say: an advance alone
-        } else if (shaped.runs.size() == 1 && shaped.runs[0].glyphIndexes().size() == 1) {
-            const QGlyphRun &run = shaped.runs[0];
-            if (!rawFont_.isValid())
-                rawFont_ = run.rawFont();
-            if (run.rawFont() == rawFont_)
-                glyph = Glyph { true, run.glyphIndexes()[0],
-                    run.positions()[0] - QPointF(0, shaped.ascent), shaped.width,
-                    rawFont_.boundingRect(run.glyphIndexes()[0]) };
+    const char16_t u = c.unicode();
+    if (u >= Kept)
+        return nullptr;
+    if (glyphKnown_[u] == Known::Not) {
+        glyphKnown_[u] = Known::No;
+        if (plainCharacter(c)) {
+            const Shaped shaped = shape(QString(c), font(), this);
+            if (shaped.runs.isEmpty()) {
+                // A space, say: an advance alone.
+                glyphs_[u] = Glyph { false, 0, {}, shaped.width, {} };
+                glyphKnown_[u] = Known::Yes;
+            } else if (shaped.runs.size() == 1 && shaped.runs[0].glyphIndexes().size() == 1) {
+                const QGlyphRun &run = shaped.runs[0];
+                if (!rawFont_.isValid())
+                    rawFont_ = run.rawFont();
+                if (run.rawFont() == rawFont_) {
+                    const quint32 index = run.glyphIndexes()[0];
+                    glyphs_[u]
+                        = Glyph { true, index, run.positions()[0] - QPointF(0, shaped.ascent),
+                              shaped.width, rawFont_.boundingRect(index) };
+                    glyphKnown_[u] = Known::Yes;
+                }
+            }
         }
+        if (glyphKnown_[u] == Known::Yes)
+            learnPairsWith(c);
     }
-    glyphs_.insert(c.unicode(), glyph);
-    if (glyph)
-        learnPairsWith(c);
-    return glyph;
+    return glyphKnown_[u] == Known::Yes ? &glyphs_[u] : nullptr;
 }
 
 void Readout::learnPairsWith(QChar c)
@@ -113,22 +124,18 @@ void Readout::learnPairsWith(QChar c)
     // One text holds c before and after every character known so far:
     // where it shapes as its characters do alone, so do all those pairs.
     QString probe;
-    QList<quint32> keys;
-    for (auto known = glyphs_.cbegin(); known != glyphs_.cend(); ++known) {
-        if (!*known)
+    for (int other = 0; other < Kept; ++other) {
+        if (glyphKnown_[other] != Known::Yes)
             continue;
-        const QChar other(known.key());
         probe += c;
-        probe += other;
-        keys.append((quint32(c.unicode()) << 16) | other.unicode());
-        keys.append((quint32(other.unicode()) << 16) | c.unicode());
+        probe += QChar(char16_t(other));
     }
     probe += c;
     QList<quint32> indexes;
     QList<QPointF> positions;
     qreal pen = 0;
     for (const QChar ch : std::as_const(probe)) {
-        const Glyph glyph = *glyphs_.value(ch.unicode());
+        const Glyph &glyph = glyphs_[ch.unicode()];
         if (glyph.drawn) {
             indexes.append(glyph.index);
             positions.append(QPointF(pen, 0) + glyph.offset);
@@ -137,8 +144,8 @@ void Readout::learnPairsWith(QChar c)
     }
     if (!shapesAs(probe, indexes, positions, pen))
         return; // the pairs are learnt one by one as they come
-    for (const quint32 key : std::as_const(keys))
-        pairs_.insert(key, true);
+    for (qsizetype i = 1; i < probe.size(); ++i)
+        pair(probe[i - 1], probe[i]) = Known::Yes;
 }
 
 bool Readout::shapesAs(const QString &text, const QList<quint32> &indexes,
@@ -161,14 +168,12 @@ bool Readout::shapesAs(const QString &text, const QList<quint32> &indexes,
 
 bool Readout::pairSitsAsParts(QChar first, QChar second)
 {
-    const quint32 key = (quint32(first.unicode()) << 16) | second.unicode();
-    const auto found = pairs_.constFind(key);
-    if (found != pairs_.cend())
-        return *found;
-    const std::optional<Glyph> a = glyphFor(first);
-    const std::optional<Glyph> b = glyphFor(second);
-    bool same = false;
-    if (a && b) {
+    const Glyph *a = glyphFor(first);
+    const Glyph *b = glyphFor(second);
+    if (!a || !b)
+        return false;
+    Known &known = pair(first, second);
+    if (known == Known::Not) {
         QList<quint32> indexes;
         QList<QPointF> positions;
         if (a->drawn) {
@@ -179,13 +184,24 @@ bool Readout::pairSitsAsParts(QChar first, QChar second)
             indexes.append(b->index);
             positions.append(QPointF(a->advance, 0) + b->offset);
         }
-        same = shapesAs(QString(first) + second, indexes, positions, a->advance + b->advance);
+        known = shapesAs(QString(first) + second, indexes, positions, a->advance + b->advance)
+            ? Known::Yes
+            : Known::No;
     }
-    pairs_.insert(key, same);
-    return same;
+    return known == Known::Yes;
 }
 
 bool Readout::layOut(const QString &text)
+{
+    if (!laidOutValid_ || text != laidOut_) {
+        laidOut_ = text;
+        laidOutFits_ = layOutAnew(text);
+        laidOutValid_ = true;
+    }
+    return laidOutFits_;
+}
+
+bool Readout::layOutAnew(const QString &text)
 {
     indexes_.clear();
     positions_.clear();
@@ -194,19 +210,17 @@ bool Readout::layOut(const QString &text)
     const QFont &f = font();
     if (f.underline() || f.overline() || f.strikeOut())
         return false;
-    QList<quint32> unknownPairs;
+    bool newPairs = false;
     qreal pen = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const std::optional<Glyph> glyph = glyphFor(text[i]);
+        const Glyph *glyph = glyphFor(text[i]);
         if (!glyph)
             return false;
         if (i > 0) {
-            const quint32 key = (quint32(text[i - 1].unicode()) << 16) | text[i].unicode();
-            const auto found = pairs_.constFind(key);
-            if (found == pairs_.cend())
-                unknownPairs.append(key);
-            else if (!*found)
+            const Known known = pair(text[i - 1], text[i]);
+            if (known == Known::No)
                 return false;
+            newPairs = newPairs || known == Known::Not;
         }
         if (glyph->drawn) {
             indexes_.append(glyph->index);
@@ -215,19 +229,20 @@ bool Readout::layOut(const QString &text)
         }
         pen += glyph->advance;
     }
-    if (unknownPairs.isEmpty())
+    if (!newPairs)
         return true;
     // New neighbours: the whole text is shaped once, as it would be drawn
     // anyway. Where it sits as its characters do, so do all its pairs;
     // otherwise each new pair is looked at alone, and this text is shaped.
-    if (shapesAs(text, indexes_, positions_, pen)) {
-        for (const quint32 key : unknownPairs)
-            pairs_.insert(key, true);
-        return true;
+    const bool fits = shapesAs(text, indexes_, positions_, pen);
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        Known &known = pair(text[i - 1], text[i]);
+        if (known == Known::Not && fits)
+            known = Known::Yes;
+        else if (known == Known::Not)
+            (void)pairSitsAsParts(text[i - 1], text[i]);
     }
-    for (const quint32 key : unknownPairs)
-        (void)pairSitsAsParts(QChar(char16_t(key >> 16)), QChar(char16_t(key & 0xffff)));
-    return false;
+    return fits;
 }
 
 std::optional<qreal> Readout::inkFrom(const QString &text, qsizetype from)
@@ -236,10 +251,10 @@ std::optional<qreal> Readout::inkFrom(const QString &text, qsizetype from)
         return std::nullopt;
     qreal pen = 0;
     for (qsizetype i = 0; i < from; ++i)
-        pen += glyphs_.value(text[i].unicode())->advance;
+        pen += glyphs_[text[i].unicode()].advance;
     qreal left = pen;
     for (qsizetype i = from; i < text.size(); ++i) {
-        const Glyph glyph = *glyphs_.value(text[i].unicode());
+        const Glyph &glyph = glyphs_[text[i].unicode()];
         if (glyph.drawn)
             left = std::min(left, pen + glyph.offset.x() + glyph.ink.left());
         pen += glyph.advance;
@@ -294,20 +309,20 @@ void Readout::paintEvent(QPaintEvent *event)
         return;
     // Glyphs wholly outside the part drawn again are left out.
     const QRectF drawnPart = QRectF(event->rect()).adjusted(-1, -1, 1, 1).translated(-origin);
-    QList<quint32> indexes;
-    QList<QPointF> positions;
+    drawnIndexes_.clear();
+    drawnPositions_.clear();
     for (qsizetype i = 0; i < indexes_.size(); ++i) {
         if (!inks_[i].translated(positions_[i]).intersects(drawnPart))
             continue;
-        indexes.append(indexes_[i]);
-        positions.append(positions_[i]);
+        drawnIndexes_.append(indexes_[i]);
+        drawnPositions_.append(positions_[i]);
     }
-    if (indexes.isEmpty())
+    if (drawnIndexes_.isEmpty())
         return;
     QGlyphRun run;
     run.setRawFont(rawFont_);
-    run.setGlyphIndexes(indexes);
-    run.setPositions(positions);
+    run.setGlyphIndexes(drawnIndexes_);
+    run.setPositions(drawnPositions_);
     painter.drawGlyphRun(origin, run);
 }
 

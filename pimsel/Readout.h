@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QHash>
 #include <QLabel>
 #include <QRawFont>
 
+#include <array>
 #include <optional>
 
 namespace pimsel {
@@ -36,6 +36,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The characters whose glyphs are kept: those below 128.
+    static constexpr int Kept = 128;
+    enum class Known : quint8 { Not, Yes, No };
     struct Glyph {
         bool drawn = true; // false: an advance alone
         quint32 index = 0;
@@ -44,9 +47,16 @@ private:
         QRectF ink; // from the glyph's own origin
     };
     // Places the glyphs of text from a baseline origin as shaping the whole
-    // text places them; false when the pieces cannot tell.
+    // text places them; false when the pieces cannot tell. The last text
+    // laid out is remembered.
     [[nodiscard]] bool layOut(const QString &text);
-    [[nodiscard]] std::optional<Glyph> glyphFor(QChar c);
+    [[nodiscard]] bool layOutAnew(const QString &text);
+    // The glyph of c shaped alone; null when c is not drawn from its glyph.
+    [[nodiscard]] const Glyph *glyphFor(QChar c);
+    [[nodiscard]] Known &pair(QChar first, QChar second)
+    {
+        return pairs_[first.unicode() * Kept + second.unicode()];
+    }
     [[nodiscard]] bool pairSitsAsParts(QChar first, QChar second);
     // The leftmost ink of the glyphs of text from its character from on, or
     // their pen position when they leave none; nothing when text is not
@@ -58,14 +68,21 @@ private:
     // baseline origin, and this advance.
     [[nodiscard]] bool shapesAs(const QString &text, const QList<quint32> &indexes,
         const QList<QPointF> &positions, qreal width);
+    void forget();
 
     QRawFont rawFont_;
     std::optional<qreal> descent_;
-    QHash<char16_t, std::optional<Glyph>> glyphs_;
-    QHash<quint32, bool> pairs_;
+    std::array<Known, Kept> glyphKnown_ {};
+    std::array<Glyph, Kept> glyphs_ {};
+    std::array<Known, Kept * Kept> pairs_ {};
+    QString laidOut_;
+    bool laidOutValid_ = false;
+    bool laidOutFits_ = false;
     QList<quint32> indexes_;
     QList<QPointF> positions_;
     QList<QRectF> inks_;
+    QList<quint32> drawnIndexes_;
+    QList<QPointF> drawnPositions_;
 };
 
 } // namespace pimsel
