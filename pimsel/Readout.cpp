@@ -272,7 +272,7 @@ void Readout::setText(const QString &text)
         ++same;
     const std::optional<qreal> oldInk = inkFrom(old, same);
     const std::optional<qreal> newInk = oldInk ? inkFrom(text, same) : std::nullopt;
-    if (!newInk || !isVisible()) {
+    if (!newInk || !isVisible() || !updatesEnabled()) {
         QLabel::setText(text);
         return;
     }
