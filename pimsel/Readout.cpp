@@ -245,7 +245,7 @@ bool Readout::layOutAnew(const QString &text)
     return fits;
 }
 
-std::optional<qreal> Readout::inkFrom(const QString &text, qsizetype from)
+std::optional<std::pair<qreal, qreal>> Readout::inkFrom(const QString &text, qsizetype from)
 {
     if (!layOut(text))
         return std::nullopt;
@@ -253,13 +253,16 @@ std::optional<qreal> Readout::inkFrom(const QString &text, qsizetype from)
     for (qsizetype i = 0; i < from; ++i)
         pen += glyphs_[text[i].unicode()].advance;
     qreal left = pen;
+    qreal right = pen;
     for (qsizetype i = from; i < text.size(); ++i) {
         const Glyph &glyph = glyphs_[text[i].unicode()];
-        if (glyph.drawn)
+        if (glyph.drawn) {
             left = std::min(left, pen + glyph.offset.x() + glyph.ink.left());
+            right = std::max(right, pen + glyph.offset.x() + glyph.ink.right());
+        }
         pen += glyph.advance;
     }
-    return left;
+    return std::pair { left, right };
 }
 
 void Readout::setText(const QString &text)
@@ -270,21 +273,24 @@ void Readout::setText(const QString &text)
     qsizetype same = 0;
     while (same < old.size() && same < text.size() && old[same] == text[same])
         ++same;
-    const std::optional<qreal> oldInk = inkFrom(old, same);
-    const std::optional<qreal> newInk = oldInk ? inkFrom(text, same) : std::nullopt;
+    const auto oldInk = inkFrom(old, same);
+    const auto newInk = oldInk ? inkFrom(text, same) : std::nullopt;
     if (!newInk || !isVisible() || !updatesEnabled()) {
         QLabel::setText(text);
         return;
     }
     // QLabel has its whole area drawn again: its request is held back for
-    // the part that changes. A pixel more on the left holds the edge of a
-    // glyph that is smoothed across a pixel boundary.
+    // the part that changes. A pixel more on either side holds the edge of
+    // a glyph that is smoothed across a pixel boundary.
     setAttribute(Qt::WA_UpdatesDisabled);
     QLabel::setText(text);
     setAttribute(Qt::WA_UpdatesDisabled, false);
-    const int left = std::max(
-        0, static_cast<int>(std::floor(contentsRect().left() + std::min(*oldInk, *newInk))) - 1);
-    update(QRect(left, 0, width() - left, height()));
+    const qreal origin = contentsRect().left();
+    const int left
+        = static_cast<int>(std::floor(origin + std::min(oldInk->first, newInk->first))) - 1;
+    const int right
+        = static_cast<int>(std::ceil(origin + std::max(oldInk->second, newInk->second))) + 1;
+    update(QRect(left, 0, right - left, height()) & rect());
 }
 
 void Readout::paintEvent(QPaintEvent *event)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace pimsel {
 
@@ -58,10 +59,11 @@ private:
         return pairs_[first.unicode() * Kept + second.unicode()];
     }
     [[nodiscard]] bool pairSitsAsParts(QChar first, QChar second);
-    // The leftmost ink of the glyphs of text from its character from on, or
-    // their pen position when they leave none; nothing when text is not
-    // drawn from known glyphs.
-    [[nodiscard]] std::optional<qreal> inkFrom(const QString &text, qsizetype from);
+    // The leftmost and rightmost ink of the glyphs of text from its
+    // character from on (their pen position where they leave none); nothing
+    // when text is not drawn from known glyphs.
+    [[nodiscard]] std::optional<std::pair<qreal, qreal>> inkFrom(
+        const QString &text, qsizetype from);
     // Learns at once the pairs of a new character with those known.
     void learnPairsWith(QChar c);
     // Whether shaping text gives these glyphs at these places from the
