@@ -401,6 +401,10 @@ void TestGlimmet::bitmapRowsAlikeFromEveryFormat_data()
     QTest::newRow("blue-green-red rows padded by 1 byte") << QSize(5, 3) << QImage::Format_BGR888;
     QTest::newRow("blue-green-red, more rows than one system call takes")
         << QSize(4, 2100) << QImage::Format_BGR888;
+    QTest::newRow("blue-green-red, rows in several calls of limited size")
+        << QSize(1000, 900) << QImage::Format_BGR888;
+    QTest::newRow("blue-green-red, a row longer than one call takes")
+        << QSize(400000, 2) << QImage::Format_BGR888;
     QTest::newRow("32-bit rows in several bands") << QSize(700, 130) << QImage::Format_RGB32;
     QTest::newRow("16-bit pixels in several bands") << QSize(999, 100) << QImage::Format_RGB16;
     QTest::newRow("one pixel") << QSize(1, 1) << QImage::Format_RGB888;
