@@ -9,6 +9,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -127,13 +131,47 @@ void toBlueGreenRed(const uchar *__restrict in, uchar *__restrict out, qsizetype
     }
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Five pixels a step, with one byte shuffle (SSSE3, which nearly every x86-64
+// processor has; the others take the 64-bit steps below). Each step stores
+// 16 bytes, the last of which the next step or the tail puts right. Gives the
+// pixels done.
+__attribute__((target("ssse3"))) qsizetype toBlueGreenRedFives(
+    const uchar *__restrict in, uchar *__restrict out, qsizetype width)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    qsizetype x = 0;
+    for (; 3 * x + 16 <= 3 * width; x += 5) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 3 * x), _mm_shuffle_epi8(pixels, order));
+    }
+    return x;
+}
+
+bool haveByteShuffle()
+{
+    static const bool have = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+    return have;
+}
+#else
+qsizetype toBlueGreenRedFives(const uchar *, uchar *, qsizetype)
+{
+    return 0;
+}
+
+bool haveByteShuffle()
+{
+    return false;
+}
+#endif
+
 // The same for RGB rows, two pixels a step in a 64-bit word (red and blue of
 // each change places; the word's last two bytes are the next step's):
 // byte by byte it costs more than inflating a flat picture.
 template <>
 void toBlueGreenRed<3>(const uchar *__restrict in, uchar *__restrict out, qsizetype width)
 {
-    qsizetype x = 0;
+    qsizetype x = haveByteShuffle() ? toBlueGreenRedFives(in, out, width) : 0;
     for (; 3 * x + 8 <= 3 * width; x += 2) {
         quint64 word;
         std::memcpy(&word, in + 3 * x, 8);

@@ -623,6 +623,8 @@ void TestGlimmet::quickPngGivesQtsPixels_data()
     QTest::newRow("rows padded by 2 bytes") << 6 << 4 << false << QList<int> { 1, 2 } << 1;
     QTest::newRow("rows padded by 1 byte") << 5 << 4 << true << QList<int> { 2, 4 } << 1;
     QTest::newRow("data in three chunks") << 40 << 30 << false << QList<int> { 4, 1 } << 3;
+    QTest::newRow("RGB rows of many five-pixel steps and a tail")
+        << 83 << 6 << false << QList<int> { 2, 1, 3 } << 1;
 }
 
 void TestGlimmet::quickPngGivesQtsPixels()
