@@ -148,6 +148,22 @@ __attribute__((target("ssse3"))) qsizetype toBlueGreenRedFives(
     return x;
 }
 
+// The same, each byte added to the one above it: an RGB row whose filter is
+// "up" undone in the same step. Gives the pixels done.
+__attribute__((target("ssse3"))) qsizetype toBlueGreenRedFivesPlus(const uchar *__restrict in,
+    const uchar *__restrict above, uchar *__restrict out, qsizetype width)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    qsizetype x = 0;
+    for (; 3 * x + 16 <= 3 * width; x += 5) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 3 * x));
+        const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 3 * x),
+            _mm_add_epi8(_mm_shuffle_epi8(pixels, order), up));
+    }
+    return x;
+}
+
 bool haveByteShuffle()
 {
     static const bool have = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
@@ -155,6 +171,11 @@ bool haveByteShuffle()
 }
 #else
 qsizetype toBlueGreenRedFives(const uchar *, uchar *, qsizetype)
+{
+    return 0;
+}
+
+qsizetype toBlueGreenRedFivesPlus(const uchar *, const uchar *, uchar *, qsizetype)
 {
     return 0;
 }
@@ -292,12 +313,22 @@ std::optional<QImage> readCommonPng(QByteArrayView bytes, qint64 maxPixels)
     for (qsizetype y = 0; y < height; ++y) {
         std::memcpy(row.data(), inflated + y * inRow, size_t(inRow)); // out may overlap it
         uchar *out = block + y * stride;
-        if (bpp == 3)
-            toBlueGreenRed<3>(row.data() + 1, out, width);
-        else
-            toBlueGreenRed<4>(row.data() + 1, out, width);
-        if (!unfilter(out, above, width * 3, 3, row[0]))
-            return std::nullopt;
+        if (bpp == 3 && row[0] == 2 && haveByteShuffle()) {
+            // The filter flat pictures use on nearly every row: one pass.
+            const uchar *in = row.data() + 1;
+            for (qsizetype x = toBlueGreenRedFivesPlus(in, above, out, width); x < width; ++x) {
+                out[3 * x] = uchar(in[3 * x + 2] + above[3 * x]);
+                out[3 * x + 1] = uchar(in[3 * x + 1] + above[3 * x + 1]);
+                out[3 * x + 2] = uchar(in[3 * x] + above[3 * x + 2]);
+            }
+        } else {
+            if (bpp == 3)
+                toBlueGreenRed<3>(row.data() + 1, out, width);
+            else
+                toBlueGreenRed<4>(row.data() + 1, out, width);
+            if (!unfilter(out, above, width * 3, 3, row[0]))
+                return std::nullopt;
+        }
         // The row's padding goes into the bitmap as it is: zeros.
         std::memset(out + 3 * width, 0, size_t(stride - 3 * width));
         above = out;
