@@ -90,16 +90,20 @@ struct Block {
     {
 #if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
         if (size >= 2 * HugePage) {
-            // Mapped a huge page larger, so that the block can start on one.
-            const size_t mappedSize = size + HugePage;
+            // Whole huge pages: a last one cut short would be put in place
+            // as hundreds of small pages, which cost more than all the huge
+            // ones. Mapped a huge page larger, so that the block can start
+            // on one.
+            const size_t pages = (size + HugePage - 1) & ~(HugePage - 1);
+            const size_t mappedSize = pages + HugePage;
             void *mapped = ::mmap(
                 nullptr, mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (mapped != MAP_FAILED) {
                 const auto start = (reinterpret_cast<uintptr_t>(mapped) + HugePage - 1)
                     & ~uintptr_t(HugePage - 1);
                 auto *bytes = reinterpret_cast<uchar *>(start);
-                ::madvise(bytes, size, MADV_HUGEPAGE);
-                if (::madvise(bytes, size, MADV_POPULATE_WRITE) == 0)
+                ::madvise(bytes, pages, MADV_HUGEPAGE);
+                if (::madvise(bytes, pages, MADV_POPULATE_WRITE) == 0)
                     return new Block { bytes, size, mapped, mappedSize };
                 ::munmap(mapped, mappedSize); // an older system: the plain way
             }
