@@ -55,18 +55,31 @@ QString NewFile::writeAll(const char *data, qsizetype left)
     return {};
 }
 
-// IOV_MAX parts a call; a short write carries on inside the part it cut.
+// At most IOV_MAX parts and about GatherBytes a call; a short write carries
+// on inside the part it cut. A single call of several MiB into a new file
+// takes the system three times as long as the same bytes in calls of 1 MiB.
 QString NewFile::writeAllGathered(std::span<const QByteArrayView> parts)
 {
+    constexpr size_t GatherBytes = size_t(1) << 20;
     std::vector<iovec> vectors;
     vectors.reserve(std::min<size_t>(parts.size(), IOV_MAX));
-    size_t next = 0;
+    size_t next = 0; // the part, and how much of it is written
+    size_t nextDone = 0;
     while (next < parts.size()) {
         vectors.clear();
-        for (; next < parts.size() && vectors.size() < IOV_MAX; ++next)
-            if (!parts[next].isEmpty())
-                vectors.push_back(
-                    { const_cast<char *>(parts[next].data()), size_t(parts[next].size()) });
+        size_t bytes = 0;
+        while (next < parts.size() && vectors.size() < IOV_MAX && bytes < GatherBytes) {
+            const size_t left = size_t(parts[next].size()) - nextDone;
+            const size_t taken = std::min(left, GatherBytes - bytes);
+            if (taken > 0)
+                vectors.push_back({ const_cast<char *>(parts[next].data()) + nextDone, taken });
+            bytes += taken;
+            nextDone += taken;
+            if (nextDone == size_t(parts[next].size())) {
+                ++next;
+                nextDone = 0;
+            }
+        }
         iovec *at = vectors.data();
         int left = int(vectors.size());
         while (left > 0) {

@@ -9,6 +9,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -86,16 +90,20 @@ struct Block {
     {
 #if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
         if (size >= 2 * HugePage) {
-            // Mapped a huge page larger, so that the block can start on one.
-            const size_t mappedSize = size + HugePage;
+            // Whole huge pages: a last one cut short would be put in place
+            // as hundreds of small pages, which cost more than all the huge
+            // ones. Mapped a huge page larger, so that the block can start
+            // on one.
+            const size_t pages = (size + HugePage - 1) & ~(HugePage - 1);
+            const size_t mappedSize = pages + HugePage;
             void *mapped = ::mmap(
                 nullptr, mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (mapped != MAP_FAILED) {
                 const auto start = (reinterpret_cast<uintptr_t>(mapped) + HugePage - 1)
                     & ~uintptr_t(HugePage - 1);
                 auto *bytes = reinterpret_cast<uchar *>(start);
-                ::madvise(bytes, size, MADV_HUGEPAGE);
-                if (::madvise(bytes, size, MADV_POPULATE_WRITE) == 0)
+                ::madvise(bytes, pages, MADV_HUGEPAGE);
+                if (::madvise(bytes, pages, MADV_POPULATE_WRITE) == 0)
                     return new Block { bytes, size, mapped, mappedSize };
                 ::munmap(mapped, mappedSize); // an older system: the plain way
             }
@@ -127,13 +135,68 @@ void toBlueGreenRed(const uchar *__restrict in, uchar *__restrict out, qsizetype
     }
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Five pixels a step, with one byte shuffle (SSSE3, which nearly every x86-64
+// processor has; the others take the 64-bit steps below). Each step stores
+// 16 bytes, the last of which the next step or the tail puts right. Gives the
+// pixels done.
+__attribute__((target("ssse3"))) qsizetype toBlueGreenRedFives(
+    const uchar *__restrict in, uchar *__restrict out, qsizetype width)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    qsizetype x = 0;
+    for (; 3 * x + 16 <= 3 * width; x += 5) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 3 * x), _mm_shuffle_epi8(pixels, order));
+    }
+    return x;
+}
+
+// The same, each byte added to the one above it: an RGB row whose filter is
+// "up" undone in the same step. Gives the pixels done.
+__attribute__((target("ssse3"))) qsizetype toBlueGreenRedFivesPlus(const uchar *__restrict in,
+    const uchar *__restrict above, uchar *__restrict out, qsizetype width)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    qsizetype x = 0;
+    for (; 3 * x + 16 <= 3 * width; x += 5) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 3 * x));
+        const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 3 * x),
+            _mm_add_epi8(_mm_shuffle_epi8(pixels, order), up));
+    }
+    return x;
+}
+
+bool haveByteShuffle()
+{
+    static const bool have = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+    return have;
+}
+#else
+qsizetype toBlueGreenRedFives(const uchar *, uchar *, qsizetype)
+{
+    return 0;
+}
+
+qsizetype toBlueGreenRedFivesPlus(const uchar *, const uchar *, uchar *, qsizetype)
+{
+    return 0;
+}
+
+bool haveByteShuffle()
+{
+    return false;
+}
+#endif
+
 // The same for RGB rows, two pixels a step in a 64-bit word (red and blue of
 // each change places; the word's last two bytes are the next step's):
 // byte by byte it costs more than inflating a flat picture.
 template <>
 void toBlueGreenRed<3>(const uchar *__restrict in, uchar *__restrict out, qsizetype width)
 {
-    qsizetype x = 0;
+    qsizetype x = haveByteShuffle() ? toBlueGreenRedFives(in, out, width) : 0;
     for (; 3 * x + 8 <= 3 * width; x += 2) {
         quint64 word;
         std::memcpy(&word, in + 3 * x, 8);
@@ -254,12 +317,22 @@ std::optional<QImage> readCommonPng(QByteArrayView bytes, qint64 maxPixels)
     for (qsizetype y = 0; y < height; ++y) {
         std::memcpy(row.data(), inflated + y * inRow, size_t(inRow)); // out may overlap it
         uchar *out = block + y * stride;
-        if (bpp == 3)
-            toBlueGreenRed<3>(row.data() + 1, out, width);
-        else
-            toBlueGreenRed<4>(row.data() + 1, out, width);
-        if (!unfilter(out, above, width * 3, 3, row[0]))
-            return std::nullopt;
+        if (bpp == 3 && row[0] == 2 && haveByteShuffle()) {
+            // The filter flat pictures use on nearly every row: one pass.
+            const uchar *in = row.data() + 1;
+            for (qsizetype x = toBlueGreenRedFivesPlus(in, above, out, width); x < width; ++x) {
+                out[3 * x] = uchar(in[3 * x + 2] + above[3 * x]);
+                out[3 * x + 1] = uchar(in[3 * x + 1] + above[3 * x + 1]);
+                out[3 * x + 2] = uchar(in[3 * x] + above[3 * x + 2]);
+            }
+        } else {
+            if (bpp == 3)
+                toBlueGreenRed<3>(row.data() + 1, out, width);
+            else
+                toBlueGreenRed<4>(row.data() + 1, out, width);
+            if (!unfilter(out, above, width * 3, 3, row[0]))
+                return std::nullopt;
+        }
         // The row's padding goes into the bitmap as it is: zeros.
         std::memset(out + 3 * width, 0, size_t(stride - 3 * width));
         above = out;

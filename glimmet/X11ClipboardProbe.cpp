@@ -277,7 +277,6 @@ X11ClipboardProbe::X11ClipboardProbe(QSet<QByteArray> imageFormats, std::functio
     // sees the clipboard as it is.
     connection_->owner = connection_->ownerOf(connection_->clipboard);
     offer_ = probe(connection_->owner);
-    source_ = connection_->sourceOf(connection_->owner);
     thread_ = std::thread(&X11ClipboardProbe::run, this);
 }
 
@@ -372,6 +371,10 @@ bool X11ClipboardProbe::noteEvent(const void *event)
         return false;
     std::lock_guard lock(mutex_);
     ++changes_;
+    // A new owner is named; where one went, the server is asked who is left.
+    const bool named = notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER;
+    eventOwner_ = named ? notify->owner : xcb_window_t(XCB_NONE);
+    eventChange_ = named ? changes_ : 0;
     return true;
 }
 
@@ -441,15 +444,15 @@ void X11ClipboardProbe::run()
 
         if (stale || retry) {
             const Offer before = offer_;
+            const bool ownerKnown = stale && eventChange_ == change;
+            const xcb_window_t knownOwner = eventOwner_;
             lock.unlock();
-            const xcb_window_t owner = x.ownerOf(x.clipboard);
+            const xcb_window_t owner = ownerKnown ? knownOwner : x.ownerOf(x.clipboard);
             const Offer now = probe(owner);
-            PictureSource source = x.sourceOf(owner);
             lastProbe = Clock::now();
             x.owner = owner;
             lock.lock();
             offer_ = now;
-            source_ = std::move(source);
             answered_ = change;
             const bool news = stale || now != before;
             lock.unlock();
@@ -462,14 +465,12 @@ void X11ClipboardProbe::run()
         pictureWanted_ = false;
         fetching_ = true;
         fetchingTicket_ = change;
-        const PictureSource source = source_;
         lock.unlock();
         std::optional<ClipboardPicture> picture = fetch(change);
         lock.lock();
         fetching_ = false;
         if (!picture)
             continue; // cancelled: whoever still wants a picture asks again
-        picture->source = source;
         fetched_ = std::move(picture);
         fetchedTicket_ = change;
         lock.unlock();
@@ -547,13 +548,27 @@ X11ClipboardProbe::Offer X11ClipboardProbe::probe(unsigned owner)
 std::optional<ClipboardPicture> X11ClipboardProbe::fetch(quint64 ticket)
 {
     Connection &x = *connection_;
-    if (x.imageTarget == XCB_ATOM_NONE)
-        return refused("not a picture");
+    if (x.imageTarget == XCB_ATOM_NONE) {
+        ClipboardPicture picture = refused("not a picture");
+        picture.source = x.sourceOf(x.owner);
+        return picture;
+    }
     const xcb_atom_t target = x.imageTarget;
     takeEvents();
     xcb_delete_property(x.c, x.window, x.data);
     xcb_convert_selection(x.c, x.window, x.clipboard, target, x.data, XCB_CURRENT_TIME);
     xcb_flush(x.c);
+    // Who offers the picture is asked while its owner makes ready to send it.
+    const PictureSource source = x.sourceOf(x.owner);
+    std::optional<ClipboardPicture> picture = transfer(ticket, target);
+    if (picture)
+        picture->source = source;
+    return picture;
+}
+
+std::optional<ClipboardPicture> X11ClipboardProbe::transfer(quint64 ticket, unsigned target)
+{
+    Connection &x = *connection_;
 
     const auto start = Clock::now();
     const auto endOfTransfer = start + std::chrono::milliseconds(TransferLimitMs);

@@ -78,8 +78,11 @@ private:
     struct Connection;
     void run();
     Offer probe(unsigned owner);
-    // The transfer of the picture and its reading; nothing when cancelled.
+    // The transfer of the picture and its reading, with who offers it;
+    // nothing when cancelled.
     std::optional<ClipboardPicture> fetch(quint64 ticket);
+    // The rest of the transfer, once the owner has been asked for target.
+    std::optional<ClipboardPicture> transfer(quint64 ticket, unsigned target);
     // Shutting down, or the clipboard changed since the fetch began.
     [[nodiscard]] bool fetchCancelled(quint64 ticket) const;
     // Takes every event that has come in; a selection event counts a change.
@@ -102,7 +105,10 @@ private:
     quint64 changes_ = 0;
     quint64 answered_ = 0; // the change the offer belongs to
     Offer offer_ = Offer::Unknown;
-    PictureSource source_; // who offers it
+    // The owner that the last selection event named, and the change it
+    // made: no need to ask the server who owns the clipboard then.
+    unsigned eventOwner_ = 0;
+    quint64 eventChange_ = 0;
     bool pictureWanted_ = false;
     quint64 wantedTicket_ = 0;
     bool fetching_ = false;

@@ -103,11 +103,13 @@ frmMosswick::frmMosswick(kit::Dialogs &dialogs, QWidget *parent)
     setWindowIcon(programIcon());
     setMouseTracking(true);
     setAcceptDrops(true);
-    setFont(formFont());
 
+    // The grid measures no text: made before the first font look-up, it is
+    // built while the program's font set-up may still be running.
     grid_ = new SwatchGrid(this);
     for (int i = 0; i < palfmt::PaletteSize; ++i)
         Picture1[i] = grid_->swatch(i);
+    setFont(formFont());
     connect(grid_, &SwatchGrid::clicked, this, &frmMosswick::Picture1Click);
     connect(grid_, &SwatchGrid::doubleClicked, this, &frmMosswick::Picture1DblClick);
     connect(grid_, &SwatchGrid::mouseDown, this, &frmMosswick::Picture1MouseDown);

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <utility>
+
 namespace pimsel {
 
 namespace {
@@ -601,6 +603,8 @@ void TForm1::CopyMagnifiedPicture()
 
 void TForm1::openColorBank()
 {
+    if (!colorBank_ && makeColorBank_)
+        colorBank_ = std::exchange(makeColorBank_, {})();
     if (!colorBank_ || colorBank_->isVisible())
         return;
     colorBank_->setCapturedColor(sample_.pixel);

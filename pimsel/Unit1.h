@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -74,8 +75,10 @@ public:
     // when the bank has been closed.
     void openColorBank();
 
-    // The colour bank, created by the program after this window.
+    // The colour bank, created after this window: at once, or by make at the
+    // first F12 (the bank reads its settings when made).
     void setColorBank(TForm2 *bank) { colorBank_ = bank; }
+    void setColorBankMaker(std::function<TForm2 *()> make) { makeColorBank_ = std::move(make); }
     // What the bank uses of this window.
     [[nodiscard]] ColorBankHost &bankHost();
 
@@ -132,6 +135,7 @@ private:
     PaletteColorScheme scheme_;
     std::unique_ptr<BankHost> bankHost_;
     TForm2 *colorBank_ = nullptr;
+    std::function<TForm2 *()> makeColorBank_;
 
     // Controls.
     QFrame *crosshairAbove_ = nullptr;

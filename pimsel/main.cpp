@@ -44,9 +44,13 @@ int main(int argc, char **argv)
     fonts.join(); // the sampler window shows itself when made
     pimsel::TForm1 form1(
         { *platform, dialogs, QApplication::applicationDirPath(), pimsel::userSettingsRoot() });
-    // The colour bank, hidden until F12; it reads its settings now.
-    pimsel::TForm2 form2(form1.bankHost(), &form1);
-    form1.setColorBank(&form2);
+    // The colour bank, hidden until F12, is made (and reads its settings) at
+    // the first F12: the window is not needed to show the sampler.
+    std::unique_ptr<pimsel::TForm2> form2; // destroyed before the sampler, its parent
+    form1.setColorBankMaker([&form1, &form2] {
+        form2 = std::make_unique<pimsel::TForm2>(form1.bankHost(), &form1);
+        return form2.get();
+    });
     pimsel::startSampling(*platform, form1);
     return app.exec();
 }

@@ -401,6 +401,10 @@ void TestGlimmet::bitmapRowsAlikeFromEveryFormat_data()
     QTest::newRow("blue-green-red rows padded by 1 byte") << QSize(5, 3) << QImage::Format_BGR888;
     QTest::newRow("blue-green-red, more rows than one system call takes")
         << QSize(4, 2100) << QImage::Format_BGR888;
+    QTest::newRow("blue-green-red, rows in several calls of limited size")
+        << QSize(1000, 900) << QImage::Format_BGR888;
+    QTest::newRow("blue-green-red, a row longer than one call takes")
+        << QSize(400000, 2) << QImage::Format_BGR888;
     QTest::newRow("32-bit rows in several bands") << QSize(700, 130) << QImage::Format_RGB32;
     QTest::newRow("16-bit pixels in several bands") << QSize(999, 100) << QImage::Format_RGB16;
     QTest::newRow("one pixel") << QSize(1, 1) << QImage::Format_RGB888;
@@ -619,6 +623,8 @@ void TestGlimmet::quickPngGivesQtsPixels_data()
     QTest::newRow("rows padded by 2 bytes") << 6 << 4 << false << QList<int> { 1, 2 } << 1;
     QTest::newRow("rows padded by 1 byte") << 5 << 4 << true << QList<int> { 2, 4 } << 1;
     QTest::newRow("data in three chunks") << 40 << 30 << false << QList<int> { 4, 1 } << 3;
+    QTest::newRow("RGB rows of many five-pixel steps and a tail")
+        << 83 << 6 << false << QList<int> { 2, 1, 3 } << 1;
 }
 
 void TestGlimmet::quickPngGivesQtsPixels()

@@ -97,6 +97,7 @@ qint64 probeWakeUps()
 } // namespace
 
 Q_DECLARE_METATYPE(QtCaptureSystem::X11Changes)
+Q_DECLARE_METATYPE(X11ClipboardProbe::Watch)
 
 class TestGlimmetX11 : public QObject {
     Q_OBJECT
@@ -111,6 +112,8 @@ private slots:
     void hungOwnerDoesNotStopLaterPictures();
     void ownerThatStallsCostsOneFetch_data();
     void ownerThatStallsCostsOneFetch();
+    void ownersAsTheyComeAndGo_data();
+    void ownersAsTheyComeAndGo();
 };
 
 void TestGlimmetX11::initTestCase()
@@ -355,6 +358,40 @@ void TestGlimmetX11::ownerThatStallsCostsOneFetch()
     if (!reason.isEmpty())
         QVERIFY(QDir(folder).isEmpty());
     stop(*owner);
+}
+
+void TestGlimmetX11::ownersAsTheyComeAndGo_data()
+{
+    // A selection event that names the new owner spares asking the server;
+    // one that tells of an owner gone leaves the server to say who is left.
+    QTest::addColumn<X11ClipboardProbe::Watch>("watch");
+    QTest::newRow("from the server's selection events")
+        << X11ClipboardProbe::Watch::SelectionEvents;
+    QTest::newRow("by looking at the owner") << X11ClipboardProbe::Watch::LookingAtOwner;
+}
+
+void TestGlimmetX11::ownersAsTheyComeAndGo()
+{
+    QFETCH(X11ClipboardProbe::Watch, watch);
+    using Offer = X11ClipboardProbe::Offer;
+    X11ClipboardProbe probe(
+        { "image/png" }, [] {}, [] {}, watch);
+    QVERIFY(probe.isActive());
+    auto pictureOwner = putOnClipboard(png(picture(8, 8, 1)), QStringLiteral("image/png"));
+    QTRY_COMPARE_WITH_TIMEOUT(probe.offer(), Offer::Image, 5000);
+    // Its client closes: nobody owns the clipboard.
+    stop(*pictureOwner);
+    QTRY_COMPARE_WITH_TIMEOUT(probe.offer(), Offer::Nothing, 5000);
+    auto textOwner = putOnClipboard("words");
+    QTRY_COMPARE_WITH_TIMEOUT(probe.offer(), Offer::Other, 5000);
+    auto secondPicture = putOnClipboard(png(picture(8, 8, 2)), QStringLiteral("image/png"));
+    QTRY_COMPARE_WITH_TIMEOUT(probe.offer(), Offer::Image, 5000);
+    // The text's owner, gone after it lost the clipboard, takes nothing with it.
+    QTRY_COMPARE_WITH_TIMEOUT(textOwner->state(), QProcess::NotRunning, 5000);
+    QTest::qWait(200);
+    QCOMPARE(probe.offer(), Offer::Image);
+    stop(*secondPicture);
+    QTRY_COMPARE_WITH_TIMEOUT(probe.offer(), Offer::Nothing, 5000);
 }
 
 QTEST_MAIN(TestGlimmetX11)

@@ -88,7 +88,7 @@ struct Program {
         QTimer watcher;
         watcher.setInterval(20);
         QObject::connect(&watcher, &QTimer::timeout, [&] {
-            if (!form2->isVisible())
+            if (!form2 || !form2->isVisible())
                 return;
             ++openings;
             whileOpen();
@@ -115,6 +115,7 @@ private slots:
     void f12HandsOverWhileSamplingGoesOn();
     void savedRowComesBackAtTheNextStart();
     void bankNeverOpenedLeavesItsSectionAlone();
+    void bankMadeAtTheFirstF12ReadsTheSettingsThen();
     void bankHelpAndErrorsGoThroughTheSampler();
     void bankOpensClearOfTheSampler_data();
     void bankOpensClearOfTheSampler();
@@ -195,6 +196,46 @@ void TestBankHandover::bankNeverOpenedLeavesItsSectionAlone()
     const QByteArray bytes = ini.readAll();
     QVERIFY(bytes.contains("[position]"));
     QVERIFY(!bytes.contains("[form2]"));
+}
+
+void TestBankHandover::bankMadeAtTheFirstF12ReadsTheSettingsThen()
+{
+    // As the program starts: the sampler alone, the bank made when first opened.
+    Program p;
+    p.start();
+    p.form2.reset();
+    p.form1->setColorBank(nullptr);
+    int made = 0;
+    p.form1->setColorBankMaker([&] {
+        ++made;
+        p.form2 = std::make_unique<TForm2>(p.form1->bankHost(), p.form1.get());
+        return p.form2.get();
+    });
+    // A row saved by an earlier run, written after the sampler started.
+    const RawColor saved = static_cast<RawColor>(sampleAtPixel(7, 9));
+    QVERIFY(kit::IniFile(p.iniPath())
+                .writeInteger(QStringLiteral("form2"), QStringLiteral("3"), static_cast<int>(saved))
+                .ok());
+    p.sampleAt({ 40, 30 });
+    QCOMPARE(made, 0);
+
+    RawColor handedOver = 0;
+    RawColor row3 = 0;
+    QCOMPARE(p.pressF12([&] {
+        handedOver = p.bankControl<ColorSwatch>("STextColorToSave")->color();
+        row3 = p.swatch(3)->color();
+        p.closeButton()->click();
+    }),
+        1);
+    QCOMPARE(made, 1);
+    QCOMPARE(handedOver, static_cast<RawColor>(sampleAtPixel(40, 30)));
+    QCOMPARE(row3, saved);
+
+    // Later openings show the same bank.
+    const TForm2 *first = p.form2.get();
+    QCOMPARE(p.pressF12([&] { p.closeButton()->click(); }), 1);
+    QCOMPARE(made, 1);
+    QCOMPARE(p.form2.get(), first);
 }
 
 void TestBankHandover::bankHelpAndErrorsGoThroughTheSampler()
