@@ -14,8 +14,14 @@ namespace pimsel {
 
 ScreenSquare::ScreenSquare(const QRect &rect, const QRegion &desktop)
     : image(rect.size(), QImage::Format_RGB32)
-    , onDesktop(QRegion(rect) & desktop)
 {
+    // A square wholly on a one-rectangle desktop is copied over entirely:
+    // nothing of it needs to be black first, nor any region worked out.
+    if (desktop.rectCount() == 1 && desktop.boundingRect().contains(rect)) {
+        onDesktop = rect;
+        return;
+    }
+    onDesktop = QRegion(rect) & desktop;
     image.fill(Qt::black);
 }
 

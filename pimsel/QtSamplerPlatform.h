@@ -12,9 +12,11 @@ namespace pimsel {
 class HelpWindow;
 
 // A square of the screen as grabScreen answers it, before anything is copied:
-// rect.size() big and all black, so that whatever of rect lies beyond the
-// desktop's edge stays black. onDesktop is the part of rect on the desktop
-// (the union of the monitors, in device pixels): what a platform copies in.
+// rect.size() big and black, so that whatever of rect lies beyond the
+// desktop's edge stays black (left unfilled when all of rect is on the
+// desktop, as all of it is copied in). onDesktop is the part of rect on the
+// desktop (the union of the monitors, in device pixels): what a platform
+// copies in.
 struct ScreenSquare {
     ScreenSquare(const QRect &rect, const QRegion &desktop);
     QImage image;

@@ -22,7 +22,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <tuple>
 #include <utility>
 #endif
 
@@ -505,28 +504,22 @@ QImage QtSamplerPlatform::grabScreen(const QRect &rect)
 #ifdef PIMSEL_HAVE_XCB
     if (native_ && native_->plainPixels) {
         native_->lastCapture = rect;
-        // The root window is one rectangle, and so is its part within rect;
-        // the rest of the square is black.
-        const auto square = [&] {
-            const QRect clip = rect & QRect(0, 0, native_->rootWidth, native_->rootHeight);
-            QImage image(rect.size(), QImage::Format_RGB32);
-            if (clip != rect)
-                image.fill(Qt::black);
-            return std::pair { clip, image };
-        };
-        auto [clip, image] = square();
+        ScreenSquare square(rect, QRect(0, 0, native_->rootWidth, native_->rootHeight));
+        // The root window is one rectangle, and so is its part within rect.
+        QRect clip = square.onDesktop.boundingRect();
         if (clip.isEmpty()) {
             native_->dropPrefetch();
-            return image;
+            return square.image;
         }
-        if (native_->takePrefetch(clip, rect.topLeft(), image)
-            || native_->readInto(clip, rect.topLeft(), image))
-            return image;
+        if (native_->takePrefetch(clip, rect.topLeft(), square.image)
+            || native_->readInto(clip, rect.topLeft(), square.image))
+            return square.image;
         // The desktop may have changed size under us: try once more.
         native_->refreshRootSize();
-        std::tie(clip, image) = square();
-        if (clip.isEmpty() || native_->readInto(clip, rect.topLeft(), image))
-            return image;
+        ScreenSquare again(rect, QRect(0, 0, native_->rootWidth, native_->rootHeight));
+        clip = again.onDesktop.boundingRect();
+        if (clip.isEmpty() || native_->readInto(clip, rect.topLeft(), again.image))
+            return again.image;
         return {};
     }
 #endif
