@@ -59,6 +59,19 @@ QList<Event> wayTo(State state)
     return {};
 }
 
+// A captured square of side captureSide (none when 0) in an even colour,
+// with underPointer at the pointer's place.
+QImage capturedSquare(int captureSide, int halfSize, QRgb underPointer)
+{
+    QImage screen;
+    if (captureSide > 0) {
+        screen = QImage(captureSide, captureSide, QImage::Format_RGB32);
+        screen.fill(qRgb(1, 2, 3));
+        screen.setPixel(halfSize, halfSize, underPointer);
+    }
+    return screen;
+}
+
 } // namespace
 
 class TestPimselLogic : public QObject {
@@ -199,12 +212,7 @@ void TestPimselLogic::sampleReadouts()
     QFETCH(QRect, square);
     QFETCH(int, pixel);
     QFETCH(QStringList, texts);
-    QImage screen;
-    if (captureSide > 0) {
-        screen = QImage(captureSide, captureSide, QImage::Format_RGB32);
-        screen.fill(qRgb(1, 2, 3));
-        screen.setPixel(halfSize, halfSize, underPointer);
-    }
+    const QImage screen = capturedSquare(captureSide, halfSize, underPointer);
     const Sample sample = takeSample(pos, halfSize, screen, GreyScheme());
     QCOMPARE(sample.sourceRect, square);
     QCOMPARE(sample.pixel, pixel);
@@ -236,12 +244,7 @@ void TestPimselLogic::samePixelsElsewhere()
     QFETCH(int, halfSize);
     QFETCH(int, captureSide);
     QFETCH(QRgb, underPointer);
-    QImage screen;
-    if (captureSide > 0) {
-        screen = QImage(captureSide, captureSide, QImage::Format_RGB32);
-        screen.fill(qRgb(1, 2, 3));
-        screen.setPixel(halfSize, halfSize, underPointer);
-    }
+    const QImage screen = capturedSquare(captureSide, halfSize, underPointer);
     // Taken elsewhere from the same pixels, moved here: as if taken here.
     const Sample there = takeSample(QPoint(700, -40), halfSize, screen, GreyScheme());
     const Sample moved = samePixelsAt(there, pos, halfSize);
