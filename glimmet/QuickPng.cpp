@@ -138,32 +138,22 @@ void toBlueGreenRed(const uchar *__restrict in, uchar *__restrict out, qsizetype
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // Five pixels a step, with one byte shuffle (SSSE3, which nearly every x86-64
 // processor has; the others take the 64-bit steps below). Each step stores
-// 16 bytes, the last of which the next step or the tail puts right. Gives the
-// pixels done.
-__attribute__((target("ssse3"))) qsizetype toBlueGreenRedFives(
-    const uchar *__restrict in, uchar *__restrict out, qsizetype width)
-{
-    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
-    qsizetype x = 0;
-    for (; 3 * x + 16 <= 3 * width; x += 5) {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 3 * x));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 3 * x), _mm_shuffle_epi8(pixels, order));
-    }
-    return x;
-}
-
-// The same, each byte added to the one above it: an RGB row whose filter is
+// 16 bytes, the last of which the next step or the tail puts right. With
+// AddAbove each byte is added to the one above it: an RGB row whose filter is
 // "up" undone in the same step. Gives the pixels done.
-__attribute__((target("ssse3"))) qsizetype toBlueGreenRedFivesPlus(const uchar *__restrict in,
+template <bool AddAbove>
+__attribute__((target("ssse3"))) qsizetype toBlueGreenRedFives(const uchar *__restrict in,
     const uchar *__restrict above, uchar *__restrict out, qsizetype width)
 {
     const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
     qsizetype x = 0;
     for (; 3 * x + 16 <= 3 * width; x += 5) {
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 3 * x));
-        const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + 3 * x));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 3 * x),
-            _mm_add_epi8(_mm_shuffle_epi8(pixels, order), up));
+        __m128i turned = _mm_shuffle_epi8(pixels, order);
+        if constexpr (AddAbove)
+            turned = _mm_add_epi8(
+                turned, _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + 3 * x)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 3 * x), turned);
     }
     return x;
 }
@@ -174,12 +164,8 @@ bool haveByteShuffle()
     return have;
 }
 #else
-qsizetype toBlueGreenRedFives(const uchar *, uchar *, qsizetype)
-{
-    return 0;
-}
-
-qsizetype toBlueGreenRedFivesPlus(const uchar *, const uchar *, uchar *, qsizetype)
+template <bool AddAbove>
+qsizetype toBlueGreenRedFives(const uchar *, const uchar *, uchar *, qsizetype)
 {
     return 0;
 }
@@ -196,7 +182,7 @@ bool haveByteShuffle()
 template <>
 void toBlueGreenRed<3>(const uchar *__restrict in, uchar *__restrict out, qsizetype width)
 {
-    qsizetype x = haveByteShuffle() ? toBlueGreenRedFives(in, out, width) : 0;
+    qsizetype x = haveByteShuffle() ? toBlueGreenRedFives<false>(in, nullptr, out, width) : 0;
     for (; 3 * x + 8 <= 3 * width; x += 2) {
         quint64 word;
         std::memcpy(&word, in + 3 * x, 8);
@@ -320,7 +306,7 @@ std::optional<QImage> readCommonPng(QByteArrayView bytes, qint64 maxPixels)
         if (bpp == 3 && row[0] == 2 && haveByteShuffle()) {
             // The filter flat pictures use on nearly every row: one pass.
             const uchar *in = row.data() + 1;
-            for (qsizetype x = toBlueGreenRedFivesPlus(in, above, out, width); x < width; ++x) {
+            for (qsizetype x = toBlueGreenRedFives<true>(in, above, out, width); x < width; ++x) {
                 out[3 * x] = uchar(in[3 * x + 2] + above[3 * x]);
                 out[3 * x + 1] = uchar(in[3 * x + 1] + above[3 * x + 1]);
                 out[3 * x + 2] = uchar(in[3 * x] + above[3 * x + 2]);
