@@ -31,6 +31,19 @@ void allowBitmapSizedPictures()
     std::call_once(once, [] { QImageReader::setAllocationLimit(AllocationLimitMiB); });
 }
 
+const QSet<QByteArray> &readableImageTypes()
+{
+    static const QSet<QByteArray> types = [] {
+        QSet<QByteArray> found;
+        for (const QByteArray &type : QImageReader::supportedMimeTypes())
+            found.insert(type);
+        for (const QByteArray &format : QImageReader::supportedImageFormats())
+            found.insert("image/" + format.toLower());
+        return found;
+    }();
+    return types;
+}
+
 ClipboardPicture decodePicture(const QByteArray &bytes)
 {
     using State = ClipboardPicture::State;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSet>
 #include <QString>
 
 namespace glimmet {
@@ -39,5 +40,10 @@ struct ClipboardPicture {
 // the largest picture a bitmap file can hold. Called once at start, before
 // any other thread reads pictures; decodePicture() calls it too.
 void allowBitmapSizedPictures();
+
+// The MIME types a picture is read from: Qt's image MIME types and "image/"
+// with each of its reader formats. Listing them loads Qt's image plugins, so
+// they are listed once, when first asked for, on whichever thread asks.
+[[nodiscard]] const QSet<QByteArray> &readableImageTypes();
 
 } // namespace glimmet

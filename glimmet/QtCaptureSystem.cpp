@@ -9,7 +9,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMimeData>
 
 namespace glimmet {
@@ -27,15 +26,10 @@ QtCaptureSystem::QtCaptureSystem(QObject *parent, X11Changes changes)
     allowBitmapSizedPictures();
 #ifdef GLIMMET_HAVE_XCB
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        // The formats Qt reads a picture from: its image MIME types and
-        // "image/" with each reader format.
-        QSet<QByteArray> formats;
-        for (const QByteArray &type : QImageReader::supportedMimeTypes())
-            formats.insert(type);
-        for (const QByteArray &format : QImageReader::supportedImageFormats())
-            formats.insert("image/" + format.toLower());
+        // The picture formats are listed when an owner first offers some,
+        // not before the window shows.
         probe_ = std::make_unique<X11ClipboardProbe>(
-            formats,
+            [](const QByteArray &type) { return readableImageTypes().contains(type); },
             [this] {
                 QMetaObject::invokeMethod(
                     this, [this] { emit clipboardChanged(); }, Qt::QueuedConnection);

@@ -5,7 +5,6 @@
 #include "FileNames.h"
 #include "WaylandDataControl.h"
 
-#include <QImageReader>
 #include <QSet>
 
 #include <limits>
@@ -20,22 +19,7 @@ constexpr qsizetype MostTransferBytes = std::numeric_limits<qint32>::max();
 
 ClipboardPicture refused(const char *reason)
 {
-    return { ClipboardPicture::State::Refused, {}, QString::fromLatin1(reason) };
-}
-
-// The MIME types Qt reads a picture from: its image MIME types and "image/"
-// with each reader format.
-const QSet<QByteArray> &readableTypes()
-{
-    static const QSet<QByteArray> types = [] {
-        QSet<QByteArray> formats;
-        for (const QByteArray &type : QImageReader::supportedMimeTypes())
-            formats.insert(type);
-        for (const QByteArray &format : QImageReader::supportedImageFormats())
-            formats.insert("image/" + format.toLower());
-        return formats;
-    }();
-    return types;
+    return { ClipboardPicture::State::Refused, {}, QString::fromLatin1(reason), {} };
 }
 
 } // namespace
@@ -46,7 +30,6 @@ WaylandCaptureSystem::WaylandCaptureSystem(const QByteArray &display, QObject *p
     clock_.start();
     // Before any picture is read, here or on the fetching thread.
     allowBitmapSizedPictures();
-    readableTypes();
     control_ = std::make_unique<WaylandDataControl>(
         [this] {
             QMetaObject::invokeMethod(
@@ -79,11 +62,11 @@ bool WaylandCaptureSystem::isActive() const
 QByteArray WaylandCaptureSystem::pictureType(const QList<QByteArray> &offered)
 {
     for (const char *preferred : { "image/png", "image/bmp" }) {
-        if (offered.contains(preferred) && readableTypes().contains(preferred))
+        if (offered.contains(preferred) && readableImageTypes().contains(preferred))
             return preferred;
     }
     for (const QByteArray &type : offered) {
-        if (readableTypes().contains(type))
+        if (readableImageTypes().contains(type))
             return type;
     }
     return {};

@@ -210,9 +210,9 @@ struct X11ClipboardProbe::Connection {
     }
 };
 
-X11ClipboardProbe::X11ClipboardProbe(QSet<QByteArray> imageFormats, std::function<void()> changed,
-    std::function<void()> arrived, Watch watch)
-    : imageFormats_(std::move(imageFormats))
+X11ClipboardProbe::X11ClipboardProbe(std::function<bool(const QByteArray &)> readable,
+    std::function<void()> changed, std::function<void()> arrived, Watch watch)
+    : readable_(std::move(readable))
     , changed_(std::move(changed))
     , arrived_(std::move(arrived))
 {
@@ -526,7 +526,7 @@ X11ClipboardProbe::Offer X11ClipboardProbe::probe(unsigned owner)
         const std::vector<QByteArray> names = x.namesOf(atoms, count);
         int best = -1; // index into preferredFormats, or its size for any other
         for (int i = 0; i < count; ++i) {
-            if (!imageFormats_.contains(names[i]))
+            if (!readable_(names[i]))
                 continue;
             int rank = int(std::size(preferredFormats));
             for (int p = 0; p < rank; ++p) {

@@ -3,7 +3,6 @@
 #include "ClipboardPicture.h"
 
 #include <QByteArray>
-#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -29,12 +28,14 @@ public:
         LookingAtOwner, // every LookIntervalMs, whatever the server can do
     };
 
-    // imageFormats: the MIME types of pictures that can be read. changed is
-    // called on the probe's thread whenever the offer or the owner changes,
-    // arrived when a fetched picture is there (or refused).
+    // readable tells whether a MIME type is that of a picture that can be
+    // read; it is asked on the probe's thread, once an owner lists formats.
+    // changed is called on the probe's thread whenever the offer or the
+    // owner changes, arrived when a fetched picture is there (or refused).
     // An unusable display leaves the probe inactive (isActive() false).
-    X11ClipboardProbe(QSet<QByteArray> imageFormats, std::function<void()> changed,
-        std::function<void()> arrived, Watch watch = Watch::SelectionEvents);
+    X11ClipboardProbe(std::function<bool(const QByteArray &)> readable,
+        std::function<void()> changed, std::function<void()> arrived,
+        Watch watch = Watch::SelectionEvents);
     ~X11ClipboardProbe();
     X11ClipboardProbe(const X11ClipboardProbe &) = delete;
     X11ClipboardProbe &operator=(const X11ClipboardProbe &) = delete;
@@ -94,7 +95,7 @@ private:
     void wake();
 
     std::unique_ptr<Connection> connection_;
-    QSet<QByteArray> imageFormats_;
+    std::function<bool(const QByteArray &)> readable_;
     std::function<void()> changed_;
     std::function<void()> arrived_;
     int wakeRead_ = -1;

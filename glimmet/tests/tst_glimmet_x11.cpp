@@ -375,7 +375,7 @@ void TestGlimmetX11::ownersAsTheyComeAndGo()
     QFETCH(X11ClipboardProbe::Watch, watch);
     using Offer = X11ClipboardProbe::Offer;
     X11ClipboardProbe probe(
-        { "image/png" }, [] {}, [] {}, watch);
+        [](const QByteArray &type) { return type == "image/png"; }, [] {}, [] {}, watch);
     QVERIFY(probe.isActive());
     auto pictureOwner = putOnClipboard(png(picture(8, 8, 1)), QStringLiteral("image/png"));
     QTRY_COMPARE_WITH_TIMEOUT(probe.offer(), Offer::Image, 5000);
