@@ -227,9 +227,11 @@ void moveInCircle(double seconds, int radius)
 
 void putPointer(int x, int y)
 {
+    // Without --sync, which waits for the pointer to move and so waits for
+    // ever when it is there already: xdotool closes its display, which waits
+    // until the server has done the move, before it ends.
     QProcess::execute(QStringLiteral("xdotool"),
-        { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x),
-            QString::number(y) });
+        { QStringLiteral("mousemove"), QString::number(x), QString::number(y) });
 }
 
 double median(std::vector<double> values)

@@ -48,7 +48,7 @@ std::optional<double> requestsPerSecond(
 // seconds, through the server's test device as a mouse does (the server
 // reports device motion; a warp it would not). Returns when done.
 void moveInCircle(double seconds, int radius = 100);
-// Puts the pointer at pos (a warp) and waits until the server has it there.
+// Puts the pointer at pos (a warp); the server has it there on return.
 void putPointer(int x, int y);
 
 [[nodiscard]] double median(std::vector<double> values);
