@@ -55,15 +55,15 @@ ClipboardPicture decodePicture(const QByteArray &bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     if (!reader.canRead())
-        return { State::Refused, {}, QStringLiteral("not a picture"), {} };
+        return ClipboardPicture::refused(QStringLiteral("not a picture"));
     const QSize announced = reader.size();
     if (announced.isValid() && !bmpFileCanHold(announced))
-        return { State::Refused, {}, tooLarge(announced), {} };
+        return ClipboardPicture::refused(tooLarge(announced));
     QImage image = reader.read();
     if (image.isNull())
-        return { State::Refused, {}, QStringLiteral("picture could not be read"), {} };
+        return ClipboardPicture::refused(QStringLiteral("picture could not be read"));
     if (!bmpFileCanHold(image.size()))
-        return { State::Refused, {}, tooLarge(image.size()), {} };
+        return ClipboardPicture::refused(tooLarge(image.size()));
     return { State::Ready, std::move(image), {}, {} };
 }
 

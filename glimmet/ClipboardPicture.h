@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QString>
 
+#include <utility>
+
 namespace glimmet {
 
 // Who put the clipboard's contents there, as far as the platform tells.
@@ -28,6 +30,12 @@ struct ClipboardPicture {
     QImage image;
     QString reason; // short, for the window: "too large for a bitmap file"
     PictureSource source; // who offered it
+
+    // What cannot be taken, for reason.
+    [[nodiscard]] static ClipboardPicture refused(QString reason)
+    {
+        return { State::Refused, {}, std::move(reason), {} };
+    }
 };
 
 // Reads picture bytes as a clipboard's owner sends them (PNG, BMP, JPEG ...).

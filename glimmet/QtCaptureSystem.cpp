@@ -87,8 +87,7 @@ ClipboardPicture QtCaptureSystem::clipboardImage()
     // Elsewhere Qt fetches it, with its own time limit.
     QImage image = QGuiApplication::clipboard()->image();
     if (image.isNull())
-        return { ClipboardPicture::State::Refused, {}, QStringLiteral("picture could not be read"),
-            {} };
+        return ClipboardPicture::refused(QStringLiteral("picture could not be read"));
     return { ClipboardPicture::State::Ready, std::move(image), {}, {} };
 }
 

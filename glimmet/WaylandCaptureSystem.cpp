@@ -17,11 +17,6 @@ namespace {
 // bitmap file is no picture this program can save.
 constexpr qsizetype MostTransferBytes = std::numeric_limits<qint32>::max();
 
-ClipboardPicture refused(const char *reason)
-{
-    return { ClipboardPicture::State::Refused, {}, QString::fromLatin1(reason), {} };
-}
-
 } // namespace
 
 WaylandCaptureSystem::WaylandCaptureSystem(const QByteArray &display, QObject *parent)
@@ -88,7 +83,7 @@ bool WaylandCaptureSystem::clipboardHasImage()
 ClipboardPicture WaylandCaptureSystem::clipboardImage()
 {
     if (!isActive())
-        return refused("clipboard not readable");
+        return ClipboardPicture::refused(QStringLiteral("clipboard not readable"));
     const quint64 selection = control_->selectionChanges();
     {
         std::lock_guard lock(mutex_);
@@ -166,7 +161,7 @@ void WaylandCaptureSystem::run()
         if (control_->selectionChanges() != selection) {
             answered = false; // asked again for the newer one
         } else if (type.isEmpty()) {
-            picture = refused("not a picture");
+            picture = ClipboardPicture::refused(QStringLiteral("not a picture"));
         } else {
             const WaylandDataControl::ReadResult read
                 = control_->read(type, TransferLimitMs, MostTransferBytes, TransferSilenceLimitMs);
@@ -176,12 +171,18 @@ void WaylandCaptureSystem::run()
             } else {
                 switch (read.status) {
                 case Status::Done: picture = decodePicture(read.data); break;
-                case Status::NoAnswer: picture = refused("never sent by its owner"); break;
-                case Status::TooLarge: picture = refused("too large"); break;
+                case Status::NoAnswer:
+                    picture = ClipboardPicture::refused(QStringLiteral("never sent by its owner"));
+                    break;
+                case Status::TooLarge:
+                    picture = ClipboardPicture::refused(QStringLiteral("too large"));
+                    break;
                 case Status::NoSelection:
                 case Status::NotOffered:
                 case Status::Replaced: answered = false; break;
-                case Status::Failed: picture = refused("transfer failed"); break;
+                case Status::Failed:
+                    picture = ClipboardPicture::refused(QStringLiteral("transfer failed"));
+                    break;
                 }
             }
         }

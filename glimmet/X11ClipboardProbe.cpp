@@ -39,11 +39,6 @@ constexpr uint32_t ReadUnits = 1u << 20;
 // bitmap file is no picture this program can save.
 constexpr qint64 MostTransferBytes = std::numeric_limits<qint32>::max();
 
-ClipboardPicture refused(const char *reason)
-{
-    return { State::Refused, {}, QString::fromLatin1(reason), {} };
-}
-
 int msUntil(Clock::time_point when)
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now());
@@ -549,7 +544,7 @@ std::optional<ClipboardPicture> X11ClipboardProbe::fetch(quint64 ticket)
 {
     Connection &x = *connection_;
     if (x.imageTarget == XCB_ATOM_NONE) {
-        ClipboardPicture picture = refused("not a picture");
+        ClipboardPicture picture = ClipboardPicture::refused(QStringLiteral("not a picture"));
         picture.source = x.sourceOf(x.owner);
         return picture;
     }
@@ -612,12 +607,12 @@ std::optional<ClipboardPicture> X11ClipboardProbe::transfer(quint64 ticket, unsi
     switch (waited) {
     case Wait::Got: break;
     case Wait::Cancelled: return std::nullopt;
-    case Wait::Broken: return refused("clipboard not readable");
+    case Wait::Broken: return ClipboardPicture::refused(QStringLiteral("clipboard not readable"));
     case Wait::TooSlow:
-    case Wait::Silent: return refused("never sent by its owner");
+    case Wait::Silent: return ClipboardPicture::refused(QStringLiteral("never sent by its owner"));
     }
     if (delivered == XCB_ATOM_NONE)
-        return refused("refused by its owner");
+        return ClipboardPicture::refused(QStringLiteral("refused by its owner"));
 
     QByteArray bytes;
     xcb_atom_t type = XCB_ATOM_NONE;
@@ -637,11 +632,11 @@ std::optional<ClipboardPicture> X11ClipboardProbe::transfer(quint64 ticket, unsi
             if (waited == Wait::Cancelled)
                 return std::nullopt;
             if (waited == Wait::Broken)
-                return refused("clipboard not readable");
+                return ClipboardPicture::refused(QStringLiteral("clipboard not readable"));
             if (waited == Wait::Silent)
-                return refused("transfer stopped");
+                return ClipboardPicture::refused(QStringLiteral("transfer stopped"));
             if (waited == Wait::TooSlow)
-                return refused("transfer too slow");
+                return ClipboardPicture::refused(QStringLiteral("transfer too slow"));
             const qsizetype before = bytes.size();
             read = x.takeData(bytes, type);
             if (read != Connection::Read::Done || bytes.size() == before)
@@ -649,9 +644,9 @@ std::optional<ClipboardPicture> X11ClipboardProbe::transfer(quint64 ticket, unsi
         }
     }
     if (read == Connection::Read::TooLarge)
-        return refused("too large");
+        return ClipboardPicture::refused(QStringLiteral("too large"));
     if (read == Connection::Read::Failed)
-        return refused("transfer failed");
+        return ClipboardPicture::refused(QStringLiteral("transfer failed"));
     return decodePicture(bytes);
 }
 
