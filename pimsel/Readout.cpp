@@ -267,9 +267,15 @@ std::optional<std::pair<qreal, qreal>> Readout::inkFrom(const QString &text, qsi
 
 void Readout::setText(const QString &text)
 {
+    if (const QRect part = setTextHeldBack(text); !part.isEmpty())
+        update(part);
+}
+
+QRect Readout::setTextHeldBack(const QString &text)
+{
     const QString old = QLabel::text();
     if (text == old)
-        return;
+        return {};
     qsizetype same = 0;
     while (same < old.size() && same < text.size() && old[same] == text[same])
         ++same;
@@ -277,7 +283,7 @@ void Readout::setText(const QString &text)
     const auto newInk = oldInk ? inkFrom(text, same) : std::nullopt;
     if (!newInk || !isVisible() || !updatesEnabled()) {
         QLabel::setText(text);
-        return;
+        return {};
     }
     // QLabel has its whole area drawn again: its request is held back for
     // the part that changes. A pixel more on either side holds the edge of
@@ -290,7 +296,7 @@ void Readout::setText(const QString &text)
         = static_cast<int>(std::floor(origin + std::min(oldInk->first, newInk->first))) - 1;
     const int right
         = static_cast<int>(std::ceil(origin + std::max(oldInk->second, newInk->second))) + 1;
-    update(QRect(left, 0, right - left, height()) & rect());
+    return QRect(left, 0, right - left, height()) & rect();
 }
 
 void Readout::paintEvent(QPaintEvent *event)

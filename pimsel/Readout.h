@@ -31,6 +31,11 @@ public:
     // differs on is drawn again (a moving pointer's position mostly changes
     // its last digits).
     void setText(const QString &text);
+    // As setText, but the part to be drawn again is returned instead of
+    // asked for, so that the caller can draw it at once with what else
+    // changed; empty where QLabel has asked for its repaint itself or where
+    // nothing changed.
+    [[nodiscard]] QRect setTextHeldBack(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

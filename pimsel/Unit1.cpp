@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
+#include <QVarLengthArray>
 
 #include <utility>
 
@@ -304,17 +305,39 @@ void TForm1::present(const Sample &sample)
 {
     // Only what changed is drawn again: while the pointer moves over an even
     // area the view and the colour stay as they were. (The labels skip a text
-    // they already show.)
+    // they already show.) The last part changed is drawn at once, and with
+    // it those asked for before: a repaint asked for comes with a pass of the
+    // event loop of its own, and over an even area only the position changes.
+    QVarLengthArray<std::pair<QWidget *, QRect>, 8> changed;
     if (!sameView(sample.magnified, sample_.magnified))
-        update(MagnifierRect);
-    if (sample.pixel != sample_.pixel)
+        changed.append({ this, MagnifierRect });
+    if (sample.pixel != sample_.pixel) {
+        const bool holdBack = sampleSwatch_->isVisible() && sampleSwatch_->updatesEnabled();
+        if (holdBack)
+            sampleSwatch_->setAttribute(Qt::WA_UpdatesDisabled);
         setSwatchColor(sample.pixel);
+        if (holdBack) {
+            sampleSwatch_->setAttribute(Qt::WA_UpdatesDisabled, false);
+            changed.append({ sampleSwatch_, sampleSwatch_->rect() });
+        }
+    }
     sample_ = sample;
-    htmlCodeReadout_->setText(sample.htmlCode);
-    decimalReadout_->setText(sample.decimal);
-    colorNameReadout_->setText(sample.colorName);
-    tColorReadout_->setText(sample.tColor);
-    positionReadout_->setText(sample.position);
+    const std::pair<Readout *, const QString &> readouts[] = {
+        { htmlCodeReadout_, sample.htmlCode },
+        { decimalReadout_, sample.decimal },
+        { colorNameReadout_, sample.colorName },
+        { tColorReadout_, sample.tColor },
+        { positionReadout_, sample.position },
+    };
+    for (const auto &[readout, text] : readouts) {
+        const QRect part = readout->setTextHeldBack(text);
+        if (!part.isEmpty())
+            changed.append({ readout, part });
+    }
+    for (qsizetype i = 0; i + 1 < changed.size(); ++i)
+        changed[i].first->update(changed[i].second);
+    if (!changed.isEmpty())
+        changed.last().first->repaint(changed.last().second);
 }
 
 void TForm1::setSwatchColor(RawColor color)
