@@ -119,6 +119,8 @@ private slots:
     void zoomButtonsMagnify();
     void stillPointerTakesNoSample();
     void onlyWhatChangedIsDrawnAgain();
+    void sampleIsDrawnBeforeTheTickEnds_data();
+    void sampleIsDrawnBeforeTheTickEnds();
     void motionReportsWakeTheSampler();
     void motionWhileSamplingIsOffIsSampledOnResuming_data();
     void motionWhileSamplingIsOffIsSampledOnResuming();
@@ -512,6 +514,44 @@ void TestSampler::onlyWhatChangedIsDrawnAgain()
     QTRY_VERIFY(counter.paints.value(swatch) > 0);
     QTRY_VERIFY(counter.paints.value(html) > 0);
     QCOMPARE(f.label("LabelPixelFarve")->palette().color(QPalette::Window), QColor(255, 0, 0));
+}
+
+void TestSampler::sampleIsDrawnBeforeTheTickEnds_data()
+{
+    QTest::addColumn<QRgb>("next"); // the colour under the next position
+    QTest::addColumn<QStringList>("drawn");
+    QTest::newRow("even area: the position alone")
+        << qRgb(50, 60, 70) << QStringList { "LabelPosition" };
+    QTest::newRow("another colour: view, swatch and readouts")
+        << qRgb(255, 0, 0)
+        << QStringList { "Form1", "LabelPixelFarve", "LabelHexFarve", "LabelColorName",
+               "LabelDecimal", "LabelTColor", "LabelPosition" };
+}
+
+void TestSampler::sampleIsDrawnBeforeTheTickEnds()
+{
+    QFETCH(QRgb, next);
+    QFETCH(QStringList, drawn);
+    Fixture f;
+    f.start();
+    f.platform.screen.fill(qRgb(50, 60, 70));
+    f.sampleAt({ 100, 100 });
+    QTest::qWait(20);
+    PaintCounter counter;
+    QList<QWidget *> watched { f.form.get(), f.label("LabelPixelFarve") };
+    for (Readout *readout : f.form->findChildren<Readout *>())
+        watched << readout;
+    for (QWidget *widget : std::as_const(watched))
+        widget->installEventFilter(&counter);
+    // A sample shows when its tick is over, with no pass of the event loop:
+    // what changed is drawn from within the tick.
+    f.platform.screen.setPixel(101, 100, next);
+    f.sampleAt({ 101, 100 });
+    QStringList painted;
+    for (QWidget *widget : std::as_const(watched))
+        if (counter.paints.value(widget) > 0)
+            painted << widget->objectName();
+    QCOMPARE(painted, drawn);
 }
 
 void TestSampler::motionReportsWakeTheSampler()
