@@ -305,9 +305,10 @@ void TForm1::present(const Sample &sample)
 {
     // Only what changed is drawn again: while the pointer moves over an even
     // area the view and the colour stay as they were. (The labels skip a text
-    // they already show.) The last part changed is drawn at once, and with
-    // it those asked for before: a repaint asked for comes with a pass of the
-    // event loop of its own, and over an even area only the position changes.
+    // they already show.) A part that changed alone (over an even area, the
+    // position) is drawn at once: a repaint asked for comes with a pass of
+    // the event loop of its own. Several parts are asked for together and
+    // drawn in one go.
     QVarLengthArray<std::pair<QWidget *, QRect>, 8> changed;
     if (!sameView(sample.magnified, sample_.magnified))
         changed.append({ this, MagnifierRect });
@@ -334,10 +335,12 @@ void TForm1::present(const Sample &sample)
         if (!part.isEmpty())
             changed.append({ readout, part });
     }
-    for (qsizetype i = 0; i + 1 < changed.size(); ++i)
-        changed[i].first->update(changed[i].second);
-    if (!changed.isEmpty())
-        changed.last().first->repaint(changed.last().second);
+    if (changed.size() == 1) {
+        changed.first().first->repaint(changed.first().second);
+        return;
+    }
+    for (const auto &[widget, part] : changed)
+        widget->update(part);
 }
 
 void TForm1::setSwatchColor(RawColor color)

@@ -119,8 +119,8 @@ private slots:
     void zoomButtonsMagnify();
     void stillPointerTakesNoSample();
     void onlyWhatChangedIsDrawnAgain();
-    void sampleIsDrawnBeforeTheTickEnds_data();
-    void sampleIsDrawnBeforeTheTickEnds();
+    void loneChangeIsDrawnWithinTheTick_data();
+    void loneChangeIsDrawnWithinTheTick();
     void motionReportsWakeTheSampler();
     void motionWhileSamplingIsOffIsSampledOnResuming_data();
     void motionWhileSamplingIsOffIsSampledOnResuming();
@@ -516,22 +516,24 @@ void TestSampler::onlyWhatChangedIsDrawnAgain()
     QCOMPARE(f.label("LabelPixelFarve")->palette().color(QPalette::Window), QColor(255, 0, 0));
 }
 
-void TestSampler::sampleIsDrawnBeforeTheTickEnds_data()
+void TestSampler::loneChangeIsDrawnWithinTheTick_data()
 {
     QTest::addColumn<QRgb>("next"); // the colour under the next position
-    QTest::addColumn<QStringList>("drawn");
-    QTest::newRow("even area: the position alone")
-        << qRgb(50, 60, 70) << QStringList { "LabelPosition" };
-    QTest::newRow("another colour: view, swatch and readouts")
-        << qRgb(255, 0, 0)
+    QTest::addColumn<QStringList>("drawnInTick");
+    QTest::addColumn<QStringList>("drawnAfter");
+    QTest::newRow("even area: the position alone, at once")
+        << qRgb(50, 60, 70) << QStringList { "LabelPosition" } << QStringList { "LabelPosition" };
+    QTest::newRow("another colour: view, swatch and readouts, together")
+        << qRgb(255, 0, 0) << QStringList {}
         << QStringList { "Form1", "LabelPixelFarve", "LabelHexFarve", "LabelColorName",
                "LabelDecimal", "LabelTColor", "LabelPosition" };
 }
 
-void TestSampler::sampleIsDrawnBeforeTheTickEnds()
+void TestSampler::loneChangeIsDrawnWithinTheTick()
 {
     QFETCH(QRgb, next);
-    QFETCH(QStringList, drawn);
+    QFETCH(QStringList, drawnInTick);
+    QFETCH(QStringList, drawnAfter);
     Fixture f;
     f.start();
     f.platform.screen.fill(qRgb(50, 60, 70));
@@ -543,15 +545,19 @@ void TestSampler::sampleIsDrawnBeforeTheTickEnds()
         watched << readout;
     for (QWidget *widget : std::as_const(watched))
         widget->installEventFilter(&counter);
-    // A sample shows when its tick is over, with no pass of the event loop:
-    // what changed is drawn from within the tick.
+    const auto painted = [&] {
+        QStringList names;
+        for (QWidget *widget : std::as_const(watched))
+            if (counter.paints.value(widget) > 0)
+                names << widget->objectName();
+        return names;
+    };
+    // A part that changes alone is drawn from within the tick, with no pass
+    // of the event loop; several are drawn together after it.
     f.platform.screen.setPixel(101, 100, next);
     f.sampleAt({ 101, 100 });
-    QStringList painted;
-    for (QWidget *widget : std::as_const(watched))
-        if (counter.paints.value(widget) > 0)
-            painted << widget->objectName();
-    QCOMPARE(painted, drawn);
+    QCOMPARE(painted(), drawnInTick);
+    QTRY_COMPARE(painted(), drawnAfter);
 }
 
 void TestSampler::motionReportsWakeTheSampler()
