@@ -221,14 +221,22 @@ X11ClipboardProbe::X11ClipboardProbe(std::function<bool(const QByteArray &)> rea
     connection->window = kit::createHelperWindow(c, XCB_EVENT_MASK_PROPERTY_CHANGE);
     if (connection->window == XCB_WINDOW_NONE)
         return;
-    connection->clipboard = kit::internAtom(c, "CLIPBOARD");
-    connection->clipboardManager = kit::internAtom(c, "CLIPBOARD_MANAGER");
-    connection->targets = kit::internAtom(c, "TARGETS");
-    connection->property = kit::internAtom(c, "GLIMMET_TARGETS");
-    connection->data = kit::internAtom(c, "GLIMMET_PICTURE");
-    connection->incr = kit::internAtom(c, "INCR");
-    for (const xcb_atom_t atom : { connection->clipboard, connection->clipboardManager,
-             connection->targets, connection->property, connection->data, connection->incr }) {
+    // The extensions' answers come with the atoms' (one wait for all), and
+    // both versions with each other.
+    xcb_prefetch_extension_data(c, &xcb_xfixes_id);
+#ifdef GLIMMET_HAVE_XCB_RES
+    xcb_prefetch_extension_data(c, &xcb_res_id);
+#endif
+    const std::vector<xcb_atom_t> atoms = kit::internAtoms(c,
+        { "CLIPBOARD", "CLIPBOARD_MANAGER", "TARGETS", "GLIMMET_TARGETS", "GLIMMET_PICTURE",
+            "INCR" });
+    connection->clipboard = atoms[0];
+    connection->clipboardManager = atoms[1];
+    connection->targets = atoms[2];
+    connection->property = atoms[3];
+    connection->data = atoms[4];
+    connection->incr = atoms[5];
+    for (const xcb_atom_t atom : atoms) {
         if (atom == XCB_ATOM_NONE)
             return;
     }
@@ -236,10 +244,22 @@ X11ClipboardProbe::X11ClipboardProbe(std::function<bool(const QByteArray &)> rea
     // Every new owner of the clipboard, and every owner that goes, is
     // announced by an event: no need to look.
     const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
-    if (watch == Watch::SelectionEvents && xfixes && xfixes->present) {
-        xcb_xfixes_query_version_reply_t *version = xcb_xfixes_query_version_reply(c,
-            xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
-            nullptr);
+    const bool watchOwners = watch == Watch::SelectionEvents && xfixes && xfixes->present;
+    xcb_xfixes_query_version_cookie_t fixesAsked {};
+    if (watchOwners)
+        fixesAsked
+            = xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION);
+#ifdef GLIMMET_HAVE_XCB_RES
+    // Client processes are told from version 1.2 on.
+    const xcb_query_extension_reply_t *res = xcb_get_extension_data(c, &xcb_res_id);
+    const bool askRes = res && res->present;
+    xcb_res_query_version_cookie_t resAsked {};
+    if (askRes)
+        resAsked = xcb_res_query_version(c, 1, 2);
+#endif
+    if (watchOwners) {
+        xcb_xfixes_query_version_reply_t *version
+            = xcb_xfixes_query_version_reply(c, fixesAsked, nullptr);
         if (version && version->major_version >= 1) {
             xcb_xfixes_select_selection_input(c, connection->window, connection->clipboard,
                 XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
@@ -250,11 +270,8 @@ X11ClipboardProbe::X11ClipboardProbe(std::function<bool(const QByteArray &)> rea
         std::free(version);
     }
 #ifdef GLIMMET_HAVE_XCB_RES
-    // Client processes are told from version 1.2 on.
-    const xcb_query_extension_reply_t *res = xcb_get_extension_data(c, &xcb_res_id);
-    if (res && res->present) {
-        xcb_res_query_version_reply_t *version
-            = xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr);
+    if (askRes) {
+        xcb_res_query_version_reply_t *version = xcb_res_query_version_reply(c, resAsked, nullptr);
         connection->clientProcesses = version
             && (version->server_major > 1
                 || (version->server_major == 1 && version->server_minor >= 2));

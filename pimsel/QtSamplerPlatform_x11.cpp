@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 #endif
 
 namespace pimsel {
@@ -110,9 +111,17 @@ struct QtSamplerPlatform::Native final : QAbstractNativeEventFilter {
         x->plainPixels = bitsPerPixel == 32 && standardMasks
             && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST
             && Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
-        x->netWmState = kit::internAtom(x->qt, "_NET_WM_STATE");
-        x->netWmStateShaded = kit::internAtom(x->qt, "_NET_WM_STATE_SHADED");
-        x->refreshRootSize();
+        // All that is asked of the server here is asked before any answer
+        // is awaited: one wait for all. Atoms are the server's, the same on
+        // every connection.
+        if (x->ownConnection)
+            xcb_prefetch_extension_data(x->connection, &xcb_input_id);
+        const xcb_get_geometry_cookie_t rootSize = xcb_get_geometry(x->connection, x->root);
+        const std::vector<xcb_atom_t> atoms
+            = kit::internAtoms(x->connection, { "_NET_WM_STATE", "_NET_WM_STATE_SHADED" });
+        x->netWmState = atoms[0];
+        x->netWmStateShaded = atoms[1];
+        x->takeRootSize(rootSize);
         if (x->ownConnection)
             x->selectRawMotion();
         return x;
@@ -127,21 +136,29 @@ struct QtSamplerPlatform::Native final : QAbstractNativeEventFilter {
             = xcb_get_extension_data(connection, &xcb_input_id);
         if (!input || !input->present)
             return;
-        xcb_input_xi_query_version_reply_t *version = xcb_input_xi_query_version_reply(
-            connection, xcb_input_xi_query_version(connection, 2, 2), nullptr);
-        const bool recent = version
-            && (version->major_version > 2
-                || (version->major_version == 2 && version->minor_version >= 1));
-        std::free(version);
-        if (!recent)
-            return;
+        // The selection goes with the question of the version, so that both
+        // cost one wait; a server older than 2.1 has it taken back.
+        const xcb_input_xi_query_version_cookie_t versionAsked
+            = xcb_input_xi_query_version(connection, 2, 2);
         struct {
             xcb_input_event_mask_t head;
             uint32_t mask;
         } select { { XCB_INPUT_DEVICE_ALL_MASTER, 1 }, XCB_INPUT_XI_EVENT_MASK_RAW_MOTION };
-        xcb_generic_error_t *error = xcb_request_check(
-            connection, xcb_input_xi_select_events_checked(connection, root, 1, &select.head));
-        if (error) {
+        const xcb_void_cookie_t selected
+            = xcb_input_xi_select_events_checked(connection, root, 1, &select.head);
+        xcb_input_xi_query_version_reply_t *version
+            = xcb_input_xi_query_version_reply(connection, versionAsked, nullptr);
+        const bool recent = version
+            && (version->major_version > 2
+                || (version->major_version == 2 && version->minor_version >= 1));
+        std::free(version);
+        xcb_generic_error_t *error = xcb_request_check(connection, selected);
+        if (error || !recent) {
+            if (!error) {
+                const xcb_input_event_mask_t none { XCB_INPUT_DEVICE_ALL_MASTER, 0 };
+                xcb_input_xi_select_events(connection, root, 1, &none);
+                xcb_flush(connection);
+            }
             std::free(error);
             return;
         }
@@ -235,10 +252,11 @@ struct QtSamplerPlatform::Native final : QAbstractNativeEventFilter {
     // A reply read from the connection may have brought events with it.
     void afterReply() { readEvents(false); }
 
-    void refreshRootSize()
+    void refreshRootSize() { takeRootSize(xcb_get_geometry(connection, root)); }
+
+    void takeRootSize(xcb_get_geometry_cookie_t asked)
     {
-        xcb_get_geometry_reply_t *g
-            = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root), nullptr);
+        xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(connection, asked, nullptr);
         if (g) {
             rootWidth = g->width;
             rootHeight = g->height;

@@ -1,9 +1,10 @@
 // Start -> main window shown for the kit's four programs, each beside a bare
 // Qt window started in turn with it, and beside the same window showing a
 // line of text (the font set-up that any window with text pays for): medians
-// of seven runs after one that is not counted. Shown means listed by the
-// window manager (glimmet starts minimised), or mapped where no window
-// manager runs.
+// of fifteen runs after one that is not counted (medians of seven moved by a
+// tenth of the ratio from one run of the bench to the next). Shown means
+// listed by the window manager (glimmet starts minimised), or mapped where no
+// window manager runs.
 #include "BenchTools.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int Runs = 7;
+constexpr int Runs = 15;
 
 std::optional<double> once(
     const QString &program, const QString &folder, const QStringList &arguments = {})
