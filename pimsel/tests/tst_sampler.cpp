@@ -72,6 +72,14 @@ struct Fixture {
         platform.pointer = pos;
         form->Timer1Timer();
     }
+    // Started, with a sample of an even screen drawn and settled.
+    void startOnEvenScreen()
+    {
+        start();
+        platform.screen.fill(qRgb(50, 60, 70));
+        sampleAt({ 100, 100 });
+        QTest::qWait(20);
+    }
     template <typename T> [[nodiscard]] T *control(const QString &name) const
     {
         return pimsel::control<T>(form.get(), name);
@@ -488,10 +496,7 @@ struct PaintCounter : QObject {
 void TestSampler::onlyWhatChangedIsDrawnAgain()
 {
     Fixture f;
-    f.start();
-    f.platform.screen.fill(qRgb(50, 60, 70));
-    f.sampleAt({ 100, 100 });
-    QTest::qWait(20);
+    f.startOnEvenScreen();
     PaintCounter counter;
     QWidget *swatch = f.label("LabelPixelFarve");
     QWidget *position = f.label("LabelPosition");
@@ -535,10 +540,7 @@ void TestSampler::loneChangeIsDrawnWithinTheTick()
     QFETCH(QStringList, drawnInTick);
     QFETCH(QStringList, drawnAfter);
     Fixture f;
-    f.start();
-    f.platform.screen.fill(qRgb(50, 60, 70));
-    f.sampleAt({ 100, 100 });
-    QTest::qWait(20);
+    f.startOnEvenScreen();
     PaintCounter counter;
     QList<QWidget *> watched { f.form.get(), f.label("LabelPixelFarve") };
     for (Readout *readout : f.form->findChildren<Readout *>())
