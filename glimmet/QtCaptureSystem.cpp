@@ -93,6 +93,12 @@ ClipboardPicture QtCaptureSystem::clipboardImage()
 
 void QtCaptureSystem::clearClipboard()
 {
+#ifdef GLIMMET_HAVE_XCB
+    // Qt's request carries the last server time Qt has seen, which may be
+    // older than the owner's: the server would then ignore it.
+    if (probe_ && probe_->clearClipboard())
+        return;
+#endif
     QGuiApplication::clipboard()->clear();
 }
 

@@ -69,6 +69,7 @@ struct X11ClipboardProbe::Connection {
     xcb_atom_t property = XCB_ATOM_NONE;
     xcb_atom_t data = XCB_ATOM_NONE; // where a picture is delivered
     xcb_atom_t incr = XCB_ATOM_NONE;
+    xcb_atom_t png = XCB_ATOM_NONE; // the preferred format, asked for with the formats
     // The first event number of XFixes; 0 without selection events.
     uint8_t selectionEvent = 0;
     // The X-Resource extension tells the process of a client.
@@ -76,6 +77,9 @@ struct X11ClipboardProbe::Connection {
     uint32_t resourceMask = 0; // the part of an X id that a client numbers
     xcb_window_t owner = XCB_NONE; // the owner last probed
     xcb_atom_t imageTarget = XCB_ATOM_NONE; // the picture format it offers
+    // Where the picture asked for with the formats was delivered, once its
+    // answer came while the formats were awaited (XCB_NONE: refused).
+    std::optional<xcb_atom_t> delivered;
     std::unordered_map<xcb_atom_t, QByteArray> names;
 
     ~Connection() { xcb_disconnect(c); }
@@ -92,60 +96,118 @@ struct X11ClipboardProbe::Connection {
     // Windows of one client share the part of their id above the resource mask.
     [[nodiscard]] uint32_t clientOf(xcb_window_t window) const { return window & ~resourceMask; }
 
-    // The processes of the clients that made these windows, where the server
-    // knows them (local clients); 0 for one it does not.
-    std::vector<uint32_t> processesOf(const std::vector<xcb_window_t> &windows)
-    {
-        std::vector<uint32_t> result(windows.size(), 0);
 #ifdef GLIMMET_HAVE_XCB_RES
-        if (!clientProcesses)
-            return result;
-        // (A spec of client 0 would ask for every client.)
-        std::vector<xcb_res_client_id_spec_t> specs;
-        for (const xcb_window_t window : windows) {
-            if (window != XCB_NONE)
-                specs.push_back({ window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID });
-        }
-        if (specs.empty())
-            return result;
-        xcb_res_query_client_ids_reply_t *reply = xcb_res_query_client_ids_reply(
-            c, xcb_res_query_client_ids(c, uint32_t(specs.size()), specs.data()), nullptr);
-        if (!reply)
-            return result;
-        for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem;
-             xcb_res_client_id_value_next(&ids)) {
-            const xcb_res_client_id_value_t *value = ids.data;
-            if (!(value->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
-                || xcb_res_client_id_value_value_length(value) < 1)
-                continue;
-            const uint32_t pid = *xcb_res_client_id_value_value(value);
-            for (std::size_t i = 0; i < windows.size(); ++i) {
-                if (windows[i] != XCB_NONE && clientOf(windows[i]) == clientOf(value->spec.client))
-                    result[i] = pid;
-            }
-        }
-        std::free(reply);
+    using ProcessQuestion = std::optional<xcb_res_query_client_ids_cookie_t>;
+#else
+    using ProcessQuestion = std::optional<unsigned>;
 #endif
-        return result;
+
+    // Asks for the process of the client that made window, where the server
+    // tells it (local clients): nothing is asked where it does not.
+    ProcessQuestion askProcess(xcb_window_t window)
+    {
+#ifdef GLIMMET_HAVE_XCB_RES
+        // (A spec of client 0 would ask for every client.)
+        if (!clientProcesses || window == XCB_NONE)
+            return std::nullopt;
+        const xcb_res_client_id_spec_t spec { window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID };
+        return xcb_res_query_client_ids(c, 1, &spec);
+#else
+        (void)window;
+        return std::nullopt;
+#endif
     }
 
-    // Who put the clipboard's contents there: the owner's program, and
-    // whether that owner is the clipboard manager.
-    PictureSource sourceOf(xcb_window_t clipboardOwner)
+    // The answer to askProcess(): the process, 0 for one the server does not know.
+    uint32_t processFrom(const ProcessQuestion &asked)
     {
-        if (clipboardOwner == XCB_NONE)
+#ifdef GLIMMET_HAVE_XCB_RES
+        if (!asked)
+            return 0;
+        xcb_res_query_client_ids_reply_t *reply
+            = xcb_res_query_client_ids_reply(c, *asked, nullptr);
+        if (!reply)
+            return 0;
+        uint32_t pid = 0;
+        for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem && pid == 0;
+             xcb_res_client_id_value_next(&ids)) {
+            const xcb_res_client_id_value_t *value = ids.data;
+            if ((value->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
+                && xcb_res_client_id_value_value_length(value) >= 1)
+                pid = *xcb_res_client_id_value_value(value);
+        }
+        std::free(reply);
+        return pid;
+#else
+        (void)asked;
+        return 0;
+#endif
+    }
+
+    // Who put the clipboard's contents there is asked for in the same go as
+    // other requests, and read from the answers when it is needed.
+    struct SourceQuestion {
+        xcb_window_t owner = XCB_NONE;
+        xcb_get_selection_owner_cookie_t manager {};
+        ProcessQuestion process;
+    };
+
+    SourceQuestion askSource(xcb_window_t clipboardOwner)
+    {
+        SourceQuestion asked { clipboardOwner, {}, {} };
+        if (clipboardOwner != XCB_NONE) {
+            asked.manager = xcb_get_selection_owner(c, clipboardManager);
+            asked.process = askProcess(clipboardOwner);
+        }
+        return asked;
+    }
+
+    // The owner's program, and whether that owner is the clipboard manager.
+    PictureSource sourceFrom(const SourceQuestion &asked)
+    {
+        if (asked.owner == XCB_NONE)
             return {};
-        const xcb_window_t manager = ownerOf(clipboardManager);
-        const std::vector<uint32_t> processes = processesOf({ clipboardOwner, manager });
+        xcb_get_selection_owner_reply_t *managerReply
+            = xcb_get_selection_owner_reply(c, asked.manager, nullptr);
+        const xcb_window_t manager = managerReply ? managerReply->owner : xcb_window_t(XCB_NONE);
+        std::free(managerReply);
+        const uint32_t process = processFrom(asked.process);
+        const bool sameClient = manager != XCB_NONE && clientOf(manager) == clientOf(asked.owner);
+        // Only a manager in another client needs a question of its own.
+        const uint32_t managerProcess
+            = manager == XCB_NONE || sameClient ? 0 : processFrom(askProcess(manager));
         PictureSource source;
-        if (processes[0] != 0)
-            source.program = programOfProcess(processes[0]);
+        if (process != 0)
+            source.program = programOfProcess(process);
         if (source.program.isEmpty())
-            source.program = QStringLiteral("X client %1").arg(clientOf(clipboardOwner), 0, 16);
-        source.clipboardManager = manager != XCB_NONE
-            && (clientOf(manager) == clientOf(clipboardOwner)
-                || (processes[0] != 0 && processes[0] == processes[1]));
+            source.program = QStringLiteral("X client %1").arg(clientOf(asked.owner), 0, 16);
+        source.clipboardManager = sameClient || (process != 0 && process == managerProcess);
         return source;
+    }
+
+    // Drops the answers of a question that is no longer needed.
+    void forget(const SourceQuestion &asked)
+    {
+        if (asked.owner == XCB_NONE)
+            return;
+        xcb_discard_reply(c, asked.manager.sequence);
+#ifdef GLIMMET_HAVE_XCB_RES
+        if (asked.process)
+            xcb_discard_reply(c, asked.process->sequence);
+#endif
+    }
+
+    // Who offers the picture, asked for with the picture.
+    std::optional<SourceQuestion> sourceAsked;
+
+    // The picture asked for and not fetched after all: its answers are
+    // left unread.
+    void dropPictureQuestion()
+    {
+        if (sourceAsked)
+            forget(*sourceAsked);
+        sourceAsked.reset();
+        delivered.reset();
     }
 
     // Names of atoms, asked for all at once and kept: the set of formats
@@ -228,14 +290,15 @@ X11ClipboardProbe::X11ClipboardProbe(std::function<bool(const QByteArray &)> rea
     xcb_prefetch_extension_data(c, &xcb_res_id);
 #endif
     const std::vector<xcb_atom_t> atoms = kit::internAtoms(c,
-        { "CLIPBOARD", "CLIPBOARD_MANAGER", "TARGETS", "GLIMMET_TARGETS", "GLIMMET_PICTURE",
-            "INCR" });
+        { "CLIPBOARD", "CLIPBOARD_MANAGER", "TARGETS", "GLIMMET_TARGETS", "GLIMMET_PICTURE", "INCR",
+            preferredFormats[0].constData() });
     connection->clipboard = atoms[0];
     connection->clipboardManager = atoms[1];
     connection->targets = atoms[2];
     connection->property = atoms[3];
     connection->data = atoms[4];
     connection->incr = atoms[5];
+    connection->png = atoms[6];
     for (const xcb_atom_t atom : atoms) {
         if (atom == XCB_ATOM_NONE)
             return;
@@ -338,8 +401,13 @@ void X11ClipboardProbe::requestPicture(quint64 ticket)
 {
     {
         std::lock_guard lock(mutex_);
+        pictureAsked_ = ticket;
+        askWithOffer_ = true;
+        // The picture of these contents was handed over already: a capture
+        // step that comes before the emptied clipboard is seen would
+        // otherwise fetch it again and save it twice.
         if ((fetched_ && fetchedTicket_ == ticket) || (fetching_ && fetchingTicket_ == ticket)
-            || (pictureWanted_ && wantedTicket_ == ticket))
+            || (pictureWanted_ && wantedTicket_ == ticket) || handedOver_ == ticket)
             return;
         pictureWanted_ = true;
         wantedTicket_ = ticket;
@@ -356,7 +424,26 @@ std::optional<ClipboardPicture> X11ClipboardProbe::takePicture(quint64 ticket)
         return fetched_;
     std::optional<ClipboardPicture> picture = std::move(fetched_);
     fetched_.reset();
+    handedOver_ = ticket;
+    handedOverOwnerTime_ = fetchedOwnerTime_;
     return picture;
+}
+
+bool X11ClipboardProbe::clearClipboard()
+{
+    unsigned ownerTime = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (handedOver_)
+            ownerTime = handedOverOwnerTime_;
+    }
+    if (ownerTime == 0)
+        return false;
+    // Given the time at which its owner took the clipboard, the server
+    // empties it only if nobody has taken it since.
+    xcb_set_selection_owner(connection_->c, XCB_NONE, connection_->clipboard, ownerTime);
+    xcb_flush(connection_->c);
+    return true;
 }
 
 void X11ClipboardProbe::wake()
@@ -387,6 +474,7 @@ bool X11ClipboardProbe::noteEvent(const void *event)
     const bool named = notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER;
     eventOwner_ = named ? notify->owner : xcb_window_t(XCB_NONE);
     eventChange_ = named ? changes_ : 0;
+    eventOwnerTime_ = named ? notify->selection_timestamp : 0;
     return true;
 }
 
@@ -411,6 +499,23 @@ void X11ClipboardProbe::run()
 {
     pthread_setname_np(pthread_self(), ThreadName);
     Connection &x = *connection_;
+    // Fetches the picture of a change (fetching_ is set) and hands it over.
+    const auto fetchFor = [this](quint64 change, bool asked) {
+        const unsigned ownerTime = [this] {
+            std::lock_guard lock(mutex_);
+            return answeredOwnerTime_;
+        }();
+        std::optional<ClipboardPicture> picture = fetch(change, asked);
+        std::unique_lock lock(mutex_);
+        fetching_ = false;
+        if (!picture)
+            return; // cancelled: whoever still wants a picture asks again
+        fetched_ = std::move(picture);
+        fetchedTicket_ = change;
+        fetchedOwnerTime_ = ownerTime;
+        lock.unlock();
+        arrived_();
+    };
     const bool looking = x.selectionEvent == 0;
     auto nextLook = Clock::now() + std::chrono::milliseconds(LookIntervalMs);
     auto lastProbe = Clock::now();
@@ -458,18 +563,38 @@ void X11ClipboardProbe::run()
             const Offer before = offer_;
             const bool ownerKnown = stale && eventChange_ == change;
             const xcb_window_t knownOwner = eventOwner_;
+            const unsigned knownOwnerTime = ownerKnown ? eventOwnerTime_ : 0;
+            // Nobody asked for the last picture offered (no name was free):
+            // the next one waits to be asked for as well.
+            if (imageOffered_ != 0 && pictureAsked_ != imageOffered_)
+                askWithOffer_ = false;
+            const bool askPicture = stale && askWithOffer_;
             lock.unlock();
             const xcb_window_t owner = ownerKnown ? knownOwner : x.ownerOf(x.clipboard);
-            const Offer now = probe(owner);
+            const Offer now = probe(owner, askPicture);
             lastProbe = Clock::now();
             x.owner = owner;
+            // The picture asked for is the one to fetch where the owner
+            // offers nothing better.
+            const bool asked = askPicture && now == Offer::Image && x.imageTarget == x.png;
+            if (askPicture && !asked)
+                x.dropPictureQuestion();
             lock.lock();
             offer_ = now;
             answered_ = change;
+            answeredOwnerTime_ = knownOwnerTime;
+            if (now == Offer::Image)
+                imageOffered_ = change;
             const bool news = stale || now != before;
+            if (asked) {
+                fetching_ = true;
+                fetchingTicket_ = change;
+            }
             lock.unlock();
             if (news)
                 changed_();
+            if (asked)
+                fetchFor(change, true);
             continue;
         }
 
@@ -478,19 +603,11 @@ void X11ClipboardProbe::run()
         fetching_ = true;
         fetchingTicket_ = change;
         lock.unlock();
-        std::optional<ClipboardPicture> picture = fetch(change);
-        lock.lock();
-        fetching_ = false;
-        if (!picture)
-            continue; // cancelled: whoever still wants a picture asks again
-        fetched_ = std::move(picture);
-        fetchedTicket_ = change;
-        lock.unlock();
-        arrived_();
+        fetchFor(change, false);
     }
 }
 
-X11ClipboardProbe::Offer X11ClipboardProbe::probe(unsigned owner)
+X11ClipboardProbe::Offer X11ClipboardProbe::probe(unsigned owner, bool askPicture)
 {
     connection_->imageTarget = XCB_ATOM_NONE;
     if (owner == XCB_NONE)
@@ -499,6 +616,13 @@ X11ClipboardProbe::Offer X11ClipboardProbe::probe(unsigned owner)
     // A late answer to an earlier question must not pass for this one.
     takeEvents();
     xcb_convert_selection(x.c, x.window, x.clipboard, x.targets, x.property, XCB_CURRENT_TIME);
+    x.delivered.reset();
+    if (askPicture) {
+        // The owner answers both requests at one wake-up.
+        xcb_delete_property(x.c, x.window, x.data);
+        xcb_convert_selection(x.c, x.window, x.clipboard, x.png, x.data, XCB_CURRENT_TIME);
+        x.sourceAsked = x.askSource(owner);
+    }
     xcb_flush(x.c);
 
     const auto deadline = Clock::now() + std::chrono::milliseconds(AnswerLimitMs);
@@ -508,10 +632,13 @@ X11ClipboardProbe::Offer X11ClipboardProbe::probe(unsigned owner)
         while (xcb_generic_event_t *event = xcb_poll_for_event(x.c)) {
             if (!noteEvent(event) && (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
                 const auto *notify = reinterpret_cast<xcb_selection_notify_event_t *>(event);
-                if (notify->requestor == x.window && notify->selection == x.clipboard
-                    && notify->target == x.targets) {
-                    answer = notify->property;
-                    answered = true;
+                if (notify->requestor == x.window && notify->selection == x.clipboard) {
+                    if (notify->target == x.targets) {
+                        answer = notify->property;
+                        answered = true;
+                    } else if (askPicture && notify->target == x.png) {
+                        x.delivered = notify->property; // the picture is there already
+                    }
                 }
             }
             std::free(event);
@@ -557,21 +684,26 @@ X11ClipboardProbe::Offer X11ClipboardProbe::probe(unsigned owner)
     return result;
 }
 
-std::optional<ClipboardPicture> X11ClipboardProbe::fetch(quint64 ticket)
+std::optional<ClipboardPicture> X11ClipboardProbe::fetch(quint64 ticket, bool asked)
 {
     Connection &x = *connection_;
     if (x.imageTarget == XCB_ATOM_NONE) {
         ClipboardPicture picture = ClipboardPicture::refused(QStringLiteral("not a picture"));
-        picture.source = x.sourceOf(x.owner);
+        picture.source = x.sourceFrom(x.askSource(x.owner));
         return picture;
     }
     const xcb_atom_t target = x.imageTarget;
-    takeEvents();
-    xcb_delete_property(x.c, x.window, x.data);
-    xcb_convert_selection(x.c, x.window, x.clipboard, target, x.data, XCB_CURRENT_TIME);
-    xcb_flush(x.c);
-    // Who offers the picture is asked while its owner makes ready to send it.
-    const PictureSource source = x.sourceOf(x.owner);
+    if (!asked) {
+        x.dropPictureQuestion();
+        takeEvents();
+        xcb_delete_property(x.c, x.window, x.data);
+        xcb_convert_selection(x.c, x.window, x.clipboard, target, x.data, XCB_CURRENT_TIME);
+        x.sourceAsked = x.askSource(x.owner);
+        xcb_flush(x.c);
+    }
+    // Who offers the picture is read while its owner makes ready to send it.
+    const PictureSource source = x.sourceFrom(*x.sourceAsked);
+    x.sourceAsked.reset();
     std::optional<ClipboardPicture> picture = transfer(ticket, target);
     if (picture)
         picture->source = source;
@@ -610,8 +742,9 @@ std::optional<ClipboardPicture> X11ClipboardProbe::transfer(quint64 ticket, unsi
         }
     };
 
-    xcb_atom_t delivered = XCB_ATOM_NONE;
-    Wait waited = waitFor([&](xcb_generic_event_t *event) {
+    // The answer may have come while the formats were awaited.
+    xcb_atom_t delivered = x.delivered.value_or(XCB_ATOM_NONE);
+    Wait waited = x.delivered ? Wait::Got : waitFor([&](xcb_generic_event_t *event) {
         if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
             return false;
         const auto *notify = reinterpret_cast<xcb_selection_notify_event_t *>(event);
@@ -621,6 +754,7 @@ std::optional<ClipboardPicture> X11ClipboardProbe::transfer(quint64 ticket, unsi
         delivered = notify->property;
         return true;
     });
+    x.delivered.reset();
     switch (waited) {
     case Wait::Got: break;
     case Wait::Cancelled: return std::nullopt;

@@ -59,8 +59,14 @@ public:
     // of the clipboard cancels a fetch under way.
     void requestPicture(quint64 ticket);
     // The picture fetched for ticket, once it is there. A picture is handed
-    // over once and not kept; a refusal is kept and given again.
+    // over once and not kept (nor fetched again for the same contents); a
+    // refusal is kept and given again.
     [[nodiscard]] std::optional<ClipboardPicture> takePicture(quint64 ticket);
+    // Empties the clipboard of the contents whose picture was taken last,
+    // unless other contents have replaced them since: false, with nothing
+    // done, where the time their owner took the clipboard is not known (it
+    // is told by selection events only).
+    bool clearClipboard();
 
     // How long an owner may take to list its formats.
     static constexpr int AnswerLimitMs = 300;
@@ -78,10 +84,12 @@ public:
 private:
     struct Connection;
     void run();
-    Offer probe(unsigned owner);
+    // Asks the owner for its formats; with askPicture, for its picture in
+    // the preferred format too (and who it is), in the same go.
+    Offer probe(unsigned owner, bool askPicture = false);
     // The transfer of the picture and its reading, with who offers it;
-    // nothing when cancelled.
-    std::optional<ClipboardPicture> fetch(quint64 ticket);
+    // nothing when cancelled. Asked: probe() has asked for it already.
+    std::optional<ClipboardPicture> fetch(quint64 ticket, bool asked = false);
     // The rest of the transfer, once the owner has been asked for target.
     std::optional<ClipboardPicture> transfer(quint64 ticket, unsigned target);
     // Shutting down, or the clipboard changed since the fetch began.
@@ -110,12 +118,27 @@ private:
     // made: no need to ask the server who owns the clipboard then.
     unsigned eventOwner_ = 0;
     quint64 eventChange_ = 0;
+    // When that owner took the clipboard (server time), and the same for
+    // the offer answered, the picture fetched and the one handed over: 0
+    // where no event told it.
+    unsigned eventOwnerTime_ = 0;
+    unsigned answeredOwnerTime_ = 0;
+    unsigned fetchedOwnerTime_ = 0;
+    unsigned handedOverOwnerTime_ = 0;
     bool pictureWanted_ = false;
     quint64 wantedTicket_ = 0;
+    // The picture of a new offer is asked for together with its formats,
+    // which spares the owner a second wake-up, as long as the pictures
+    // offered are wanted: the last offer of one whose picture nobody asked
+    // for (no free name) stops that until a picture is asked for again.
+    bool askWithOffer_ = true;
+    quint64 imageOffered_ = 0;
+    quint64 pictureAsked_ = 0;
     bool fetching_ = false;
     quint64 fetchingTicket_ = 0;
     std::optional<ClipboardPicture> fetched_;
     quint64 fetchedTicket_ = 0;
+    std::optional<quint64> handedOver_; // the contents whose picture was taken
     std::thread thread_;
 };
 

@@ -8,6 +8,9 @@
 //   whole       sends the file's bytes in one property
 //   incr        sends them incrementally, in parts of 4096 bytes
 //   incr-stall  starts an incremental transfer, sends one part, then stops
+//   together    sends them in one property, as whole does, but lists its
+//               formats only after waiting up to a second for the request
+//               of the picture: "together" when that request came meanwhile
 //   manager     a clipboard manager: owns CLIPBOARD_MANAGER and, whenever
 //               the clipboard is emptied, takes it and sends the file's
 //               bytes in one property
@@ -22,11 +25,14 @@
 #include <xcb/xfixes.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iterator>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -51,6 +57,26 @@ void notify(xcb_connection_t *c, const xcb_selection_request_event_t &request, x
     event.property = property;
     xcb_send_event(
         c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+}
+
+// Waits up to a second for a request of target, keeping every event that
+// comes meanwhile for later; whether that request came.
+bool awaitRequest(xcb_connection_t *c, xcb_atom_t target, std::deque<xcb_generic_event_t *> &kept)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < end) {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+            kept.push_back(event);
+            if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST
+                && reinterpret_cast<xcb_selection_request_event_t *>(event)->target == target)
+                return true;
+        }
+        if (xcb_connection_has_error(c))
+            return false;
+        pollfd socket { xcb_get_file_descriptor(c), POLLIN, 0 };
+        ::poll(&socket, 1, 10);
+    }
+    return false;
 }
 
 } // namespace
@@ -107,22 +133,31 @@ int main(int argc, char **argv)
     int parts = 0;
     bool done = true;
 
+    std::deque<xcb_generic_event_t *> kept; // events that came while a request waited
     bool running = true;
     while (running) {
-        xcb_generic_event_t *event = xcb_wait_for_event(c);
+        xcb_generic_event_t *event = nullptr;
+        if (kept.empty()) {
+            event = xcb_wait_for_event(c);
+        } else {
+            event = kept.front();
+            kept.pop_front();
+        }
         if (!event)
             break;
         switch (event->response_type & 0x7f) {
         case XCB_SELECTION_REQUEST: {
             const auto &request = *reinterpret_cast<xcb_selection_request_event_t *>(event);
             if (request.target == targets) {
+                if (mode == "together" && awaitRequest(c, png, kept))
+                    say("together");
                 const xcb_atom_t offered[] = { targets, png };
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
                     XCB_ATOM_ATOM, 32, 2, offered);
                 notify(c, request, request.property);
             } else if (request.target == png) {
                 say("request");
-                if (mode == "whole" || manager) {
+                if (mode == "whole" || mode == "together" || manager) {
                     xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor,
                         request.property, png, 8, uint32_t(bytes.size()), bytes.data());
                     notify(c, request, request.property);
@@ -177,6 +212,8 @@ int main(int argc, char **argv)
         std::free(event);
         xcb_flush(c);
     }
+    for (xcb_generic_event_t *event : kept)
+        std::free(event);
     xcb_disconnect(c);
     return 0;
 }

@@ -64,6 +64,16 @@ std::unique_ptr<QProcess> startOwner(const QString &mode, const QString &file)
     return process;
 }
 
+// A file of bytes in dir, for the test's clipboard owner to offer.
+QString offeredFile(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("offered"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
 void stop(QProcess &process)
 {
     if (process.state() != QProcess::NotRunning) {
@@ -114,6 +124,10 @@ private slots:
     void ownerThatStallsCostsOneFetch();
     void ownersAsTheyComeAndGo_data();
     void ownersAsTheyComeAndGo();
+    void pictureIsAskedForWithTheFormats();
+    void untakenOfferStopsAskingAhead();
+    void emptyingSparesLaterContents_data();
+    void emptyingSparesLaterContents();
 };
 
 void TestGlimmetX11::initTestCase()
@@ -392,6 +406,122 @@ void TestGlimmetX11::ownersAsTheyComeAndGo()
     QCOMPARE(probe.offer(), Offer::Image);
     stop(*secondPicture);
     QTRY_COMPARE_WITH_TIMEOUT(probe.offer(), Offer::Nothing, 5000);
+}
+
+void TestGlimmetX11::pictureIsAskedForWithTheFormats()
+{
+    // A new owner is asked for its picture together with its formats, so
+    // that it answers both at one wake-up; it is asked for it only once.
+    QTemporaryDir dir;
+    const QImage copied = picture(80, 60, 9);
+    const QString source = offeredFile(dir, png(copied));
+    QVERIFY(!source.isEmpty());
+    const QString folder = dir.filePath(QStringLiteral("pictures"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pictures")));
+    QtCaptureSystem system;
+    kit::ScriptedDialogs dialogs;
+    Form1 form(system, dialogs, folder);
+
+    auto owner = startOwner(QStringLiteral("together"), source);
+    QVERIFY(owner);
+    const QString saved = QDir(folder).filePath(QStringLiteral("glimm000.bmp"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(saved), 5000);
+    QCOMPARE(QImage(saved).convertToFormat(QImage::Format_RGB32), copied);
+    QTRY_COMPARE_WITH_TIMEOUT(owner->state(), QProcess::NotRunning, 5000); // emptied
+    const QByteArray said = owner->readAll();
+    QVERIFY2(said.contains("together"), said.constData());
+    QCOMPARE(said.count("request"), 1);
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestGlimmetX11::untakenOfferStopsAskingAhead()
+{
+    // The picture of a new offer is asked for ahead only while the pictures
+    // offered are taken: after one that nobody asked for (no free name),
+    // the next waits for its request.
+    using Offer = X11ClipboardProbe::Offer;
+    QTemporaryDir dir;
+    const QString source = offeredFile(dir, png(picture(40, 30, 4)));
+    QVERIFY(!source.isEmpty());
+    X11ClipboardProbe probe(
+        [](const QByteArray &type) { return type == "image/png"; }, [] {}, [] {});
+    QVERIFY(probe.isActive());
+    struct Owner {
+        std::unique_ptr<QProcess> process;
+        QByteArray said;
+        int requests()
+        {
+            said += process->readAll();
+            return int(said.count("request"));
+        }
+    };
+    const auto newOffer = [&probe](quint64 before) {
+        return probe.changes() > before && probe.offer() == Offer::Image;
+    };
+
+    quint64 before = probe.changes();
+    Owner first { startOwner(QStringLiteral("whole"), source), {} };
+    QVERIFY(first.process);
+    QTRY_VERIFY_WITH_TIMEOUT(newOffer(before), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(first.requests(), 1, 5000); // asked ahead: pictures may be taken
+    before = probe.changes();
+    Owner second { startOwner(QStringLiteral("whole"), source), {} };
+    QVERIFY(second.process);
+    QTRY_VERIFY_WITH_TIMEOUT(newOffer(before), 5000);
+    QTest::qWait(500);
+    QCOMPARE(second.requests(), 0); // the first one's picture was left
+    const quint64 ticket = probe.changes();
+    probe.requestPicture(ticket);
+    std::optional<ClipboardPicture> taken; // handed over once: kept here
+    QTRY_VERIFY_WITH_TIMEOUT(taken || (taken = probe.takePicture(ticket)), 5000);
+    QCOMPARE(taken->state, ClipboardPicture::State::Ready);
+    QCOMPARE(second.requests(), 1);
+    before = probe.changes();
+    Owner third { startOwner(QStringLiteral("whole"), source), {} };
+    QVERIFY(third.process);
+    QTRY_VERIFY_WITH_TIMEOUT(newOffer(before), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(third.requests(), 1, 5000); // taken again: asked ahead again
+    stop(*third.process);
+}
+
+void TestGlimmetX11::emptyingSparesLaterContents_data()
+{
+    // The probe empties the clipboard as of the time the taken picture's
+    // owner took it: what was copied later stays.
+    QTest::addColumn<bool>("textCopiedSince");
+    QTest::newRow("nothing copied since") << false;
+    QTest::newRow("text copied since") << true;
+}
+
+void TestGlimmetX11::emptyingSparesLaterContents()
+{
+    QFETCH(bool, textCopiedSince);
+    using Offer = X11ClipboardProbe::Offer;
+    X11ClipboardProbe probe(
+        [](const QByteArray &type) { return type == "image/png"; }, [] {}, [] {});
+    QVERIFY(probe.isActive());
+    quint64 before = probe.changes();
+    auto pictureOwner = putOnClipboard(png(picture(16, 16, 6)), QStringLiteral("image/png"));
+    QTRY_VERIFY_WITH_TIMEOUT(probe.changes() > before && probe.offer() == Offer::Image, 5000);
+    const quint64 ticket = probe.changes();
+    probe.requestPicture(ticket);
+    std::optional<ClipboardPicture> taken;
+    QTRY_VERIFY_WITH_TIMEOUT(taken || (taken = probe.takePicture(ticket)), 5000);
+    std::unique_ptr<QProcess> text;
+    if (textCopiedSince) {
+        before = probe.changes();
+        text = putOnClipboard("copied later");
+        QTRY_VERIFY_WITH_TIMEOUT(probe.changes() > before && probe.offer() == Offer::Other, 5000);
+    }
+    QVERIFY(probe.clearClipboard());
+    if (textCopiedSince) {
+        QTest::qWait(300);
+        QCOMPARE(clipboardText(), QByteArray("copied later"));
+        stop(*text);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(probe.offer(), Offer::Nothing, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pictureOwner->state(), QProcess::NotRunning, 5000);
+    }
 }
 
 QTEST_MAIN(TestGlimmetX11)
