@@ -2,7 +2,8 @@
 // floor: the processor time of the waiting program beside a bare Qt window;
 // the time from a flat 1920 x 1080 picture put on the clipboard (by xclip) to
 // its file complete on disk beside reading the PNG from xclip and copying the
-// bitmap file; the memory after pictures up to 3840 x 2160 beside a bare Qt
+// bitmap file, the two taking turns (21 of each, every one after the same
+// rest); the memory after pictures up to 3840 x 2160 beside a bare Qt
 // window. Then the name search in a full folder and how long the window
 // stalls while a clipboard owner never answers.
 #include "../tests/HungClipboardOwner.h"
@@ -30,6 +31,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <csignal>
 #include <poll.h>
 #include <unistd.h>
 
@@ -46,7 +48,7 @@ using kitbench::ratio;
 
 namespace {
 
-constexpr int LatencyRuns = 9;
+constexpr int LatencyRuns = 21;
 constexpr double IdleSeconds = 10;
 
 // Runs the event loop for ms, as the program's own loop runs it.
@@ -119,6 +121,9 @@ public:
     std::optional<double> run(const QByteArray &png, const QString &bitmap, const QString &copy,
         double &readMs, double &syncedMs)
     {
+        // Events of glimmet's turn, before this one, are of no interest.
+        while (xcb_generic_event_t *stale = xcb_poll_for_event(c_))
+            std::free(stale);
         QElapsedTimer timer;
         timer.start();
         auto xclip = startXclip(png);
@@ -347,40 +352,6 @@ int main(int argc, char **argv)
         stopProcess(window);
     }
 
-    // The copy floor, while no saver runs.
-    std::vector<double> floorTimes;
-    std::vector<double> floorReads;
-    std::vector<double> floorSynced;
-    {
-        CopyFloor floor;
-        if (!floor.usable()) {
-            std::printf("the copy floor needs XFixes\n");
-            return 1;
-        }
-        for (int run = 0; run < LatencyRuns; ++run) {
-            const QImage image = flatPicture(full.width(), full.height(), run);
-            const QString bitmap = dir.filePath(QStringLiteral("floor-source.bmp"));
-            const QString copy = dir.filePath(QStringLiteral("floor-copy.bmp"));
-            QFile::remove(copy);
-            QFile::remove(bitmap);
-            if (!writeNewBmpFile(bitmap, image)) {
-                std::printf("the floor's bitmap could not be written\n");
-                return 1;
-            }
-            double readMs = 0;
-            double syncedMs = 0;
-            const std::optional<double> ms = floor.run(png(image), bitmap, copy, readMs, syncedMs);
-            if (!ms) {
-                std::printf("the copy floor failed\n");
-                return 1;
-            }
-            floorTimes.push_back(*ms);
-            floorReads.push_back(readMs);
-            floorSynced.push_back(syncedMs);
-            QThread::msleep(50);
-        }
-    }
-
     // The program itself, saving into a folder of its own.
     const QString folder = dir.filePath(QStringLiteral("pictures"));
     QDir(dir.path()).mkdir(QStringLiteral("pictures"));
@@ -392,20 +363,55 @@ int main(int argc, char **argv)
     QThread::sleep(2);
     const double idle = kitbench::cpuPercentOver(glimmet.processId(), IdleSeconds);
 
+    // The copy floor and glimmet's copy take turns, so that the machine's
+    // pace, which drifts over a run, weighs on both alike. glimmet is
+    // stopped while the floor copies, and given time to see the clipboard
+    // empty again before its own turn.
+    CopyFloor floor;
+    if (!floor.usable()) {
+        std::printf("the copy floor needs XFixes\n");
+        return 1;
+    }
+    std::vector<double> floorTimes;
+    std::vector<double> floorReads;
+    std::vector<double> floorSynced;
     int next = 0;
     std::vector<double> times;
     std::vector<double> emptiedTimes;
     for (int run = 0; run < LatencyRuns; ++run) {
+        const QImage image = flatPicture(full.width(), full.height(), run);
+        const QString bitmap = dir.filePath(QStringLiteral("floor-source.bmp"));
+        const QString copy = dir.filePath(QStringLiteral("floor-copy.bmp"));
+        QFile::remove(copy);
+        QFile::remove(bitmap);
+        if (!writeNewBmpFile(bitmap, image)) {
+            std::printf("the floor's bitmap could not be written\n");
+            return 1;
+        }
+        ::kill(pid_t(glimmet.processId()), SIGSTOP);
+        QThread::msleep(300); // as long a rest before each turn
+        double readMs = 0;
+        double syncedMs = 0;
+        const std::optional<double> floorMs = floor.run(png(image), bitmap, copy, readMs, syncedMs);
+        ::kill(pid_t(glimmet.processId()), SIGCONT);
+        if (!floorMs) {
+            std::printf("the copy floor failed\n");
+            return 1;
+        }
+        floorTimes.push_back(*floorMs);
+        floorReads.push_back(readMs);
+        floorSynced.push_back(syncedMs);
+        QThread::msleep(300);
+
         double emptiedMs = 0;
-        const std::optional<double> ms = copyToFile(flatPicture(full.width(), full.height(), run),
-            QDir(folder).filePath(fileNameFor(next++)), &emptiedMs);
+        const std::optional<double> ms
+            = copyToFile(image, QDir(folder).filePath(fileNameFor(next++)), &emptiedMs);
         if (!ms) {
             std::printf("glimmet wrote no file\n");
             return 1;
         }
         times.push_back(*ms);
         emptiedTimes.push_back(emptiedMs);
-        QThread::msleep(50);
     }
     std::vector<double> smallTimes;
     for (int run = 0; run < LatencyRuns; ++run) {
