@@ -228,12 +228,8 @@ void TestGlimmetX11::clipboardManagerRefill()
     QFETCH(int, files);
     QTemporaryDir dir;
     const QByteArray bytes = png(picture(48, 32, 11));
-    const QString source = dir.filePath(QStringLiteral("offered"));
-    {
-        QFile file(source);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    const QString source = offeredFile(dir, bytes);
+    QVERIFY(!source.isEmpty());
     const QString folder = dir.filePath(QStringLiteral("pictures"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pictures")));
     auto manager = startOwner(QStringLiteral("manager"), source);
@@ -318,12 +314,8 @@ void TestGlimmetX11::ownerThatStallsCostsOneFetch()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("offered"));
-    {
-        QFile file(source);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    const QString source = offeredFile(dir, bytes);
+    QVERIFY(!source.isEmpty());
     const QString folder = dir.filePath(QStringLiteral("pictures"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pictures")));
     QtCaptureSystem system;
